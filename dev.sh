@@ -45,10 +45,17 @@ run_tests() {
   export QT_QPA_PLATFORM=offscreen
   export CORVANE_SOURCE_DIR=$ROOT
   [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
-  # A private session bus with a throw-away, unlocked keyring for the credential-store tests.
-  dbus-run-session -- bash -c '
-    printf throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
-    cd "$0" && ctest --output-on-failure -j "$(nproc)" --timeout 300 "${@}"
+  # A private session bus with a throw-away, unlocked keyring in a temporary folder, so the
+  # credential-store tests use a real keyring and never the user's own.
+  local keyhome
+  keyhome=$(mktemp -d)
+  trap 'rm -rf "$keyhome"' RETURN
+  XDG_DATA_HOME=$keyhome dbus-run-session -- bash -c '
+    if printf throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; then
+      export CORVANE_REQUIRE_KEYRING=1
+    fi
+    build=$0; shift
+    cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
   ' "$BUILD" "$@"
 }
 

@@ -1,0 +1,95 @@
+#include "PropertyList.h"
+#include "TempHome.h"
+#include "UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+TESTSUPPORT_TEMP_HOME;
+
+namespace {
+QVariantMap sampleRecord()
+{
+    return QVariantMap{{"id", "1000000002"},
+                       {"screen_name", QStringLiteral("演示用户 <&> \"q\"")},
+                       {"user", QVariantMap{{"location", QStringLiteral("北京")}, {"empty", ""}}},
+                       {"lists", QVariantList{QStringLiteral("a"), QVariantMap{{"k", "v"}}}},
+                       {"n", qlonglong(-42)},
+                       {"flag", true}};
+}
+} // namespace
+
+TEST(PropertyList, RoundTripsRecordsThroughAFile)
+{
+    const QString path = testsupport::tempHome().path() + "/round.plist";
+    ASSERT_TRUE(kit::PropertyList::writeFile(path, sampleRecord()));
+    EXPECT_EQ(kit::PropertyList::readFile(path), QVariant(sampleRecord()));
+}
+
+TEST(PropertyList, BrokenInputReadsAsNothing)
+{
+    const QByteArray whole = kit::PropertyList::toXml(sampleRecord());
+    const char* bad[] = {
+        "",
+        "not xml at all \x01\x02",
+        "<plist version=\"1.0\"><dict><key>a</key></dict></plist>",        // key without value
+        "<plist version=\"1.0\"><dict><string>a</string></dict></plist>",  // value without key
+        "<plist version=\"1.0\"><integer>12x</integer></plist>",
+        "<html><body>hi</body></html>",
+        "<plist version=\"1.0\"><array><string>a</string></array><array/></plist>",
+    };
+    for (const char* b : bad)
+        EXPECT_FALSE(kit::PropertyList::fromXml(b).isValid()) << b;
+    for (int cut : {10, int(whole.size()) / 2, int(whole.size()) - 3})
+        EXPECT_FALSE(kit::PropertyList::fromXml(whole.left(cut)).isValid()) << "cut at " << cut;
+    QByteArray deep = "<plist version=\"1.0\">";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<array>";
+    EXPECT_FALSE(kit::PropertyList::fromXml(deep).isValid());
+    EXPECT_FALSE(kit::PropertyList::readFile(testsupport::tempHome().path() + "/missing.plist").isValid());
+}
+
+TEST(PropertyList, FilesAreReadableByAnIndependentPlistReader)
+{
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 not installed";
+    const QString path = testsupport::tempHome().path() + "/independent.plist";
+    ASSERT_TRUE(kit::PropertyList::writeFile(path, sampleRecord()));
+    QProcess p;
+    p.start(python, {"-c",
+                     "import plistlib,sys,json;"
+                     "d=plistlib.load(open(sys.argv[1],'rb'));"
+                     "print(json.dumps([d['screen_name'],d['user']['location'],d['lists'][1]['k'],d['n'],d['flag']],"
+                     "ensure_ascii=False))",
+                     path});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+              QStringLiteral("[\"演示用户 <&> \\\"q\\\"\", \"北京\", \"v\", -42, true]"));
+}
+
+TEST(UserDefaults, NilRemovesAndValuesSurviveAReload)
+{
+    auto& d = kit::UserDefaults::standard();
+    d.setObject(sampleRecord(), "appUserLoginInfo");
+    d.setObject(QStringLiteral("1700000000"), "app_last_alert_time");
+    d.setObject(QStringLiteral("x"), "gone");
+    d.setObject(QVariant(), "gone");
+    ASSERT_TRUE(d.synchronize());
+    d.reload();
+    EXPECT_EQ(d.objectForKey("appUserLoginInfo"), QVariant(sampleRecord()));
+    EXPECT_EQ(d.stringForKey("app_last_alert_time"), "1700000000");
+    EXPECT_FALSE(d.objectForKey("gone").isValid());
+
+    // A damaged file reads as empty defaults, not as a crash.
+    QFile f(d.filePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("<plist version=\"1.0\"><dict><key>a</key>");
+    f.close();
+    d.reload();
+    EXPECT_FALSE(d.objectForKey("appUserLoginInfo").isValid());
+}
