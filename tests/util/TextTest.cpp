@@ -1,0 +1,77 @@
+#include "AppUtil.h"
+#include "util.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString ch(char16_t unit) { return QString(QChar(unit)); }
+
+TEST(DecodeEntities, DecodesInOrderWithTheAmpersandLast)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"&lt;b&gt; &quot;hi&quot; &amp; bye", "<b> \"hi\" & bye"},
+        {"&amp;lt;", "&lt;"},
+        {"&amp;quot;", "&quot;"},
+        {"&amp;amp;", "&amp;"},
+        {"&LT; &apos; &#60;", "&LT; &apos; &#60;"}, // only the four, as written
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(DecodeEntities(u(in)), u(out)) << in;
+}
+
+TEST(Emoticons, CodesAreReplacedIgnoringCaseEachByItsOwnCharacter)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u("[good]"), ch(0xE00E)},
+        {u("[GOOD]"), ch(0xE00E)},
+        {u("[Ok]"), ch(0xE420)},
+        {u("[oK]!"), ch(0xE420) + "!"},
+        {u("[花心]"), ch(0xE106)},
+        {u("[伤心][心]"), ch(0xE023) + ch(0xE022)},
+        {u("花心]"), u("花心]")},
+        {u("[[哈哈]]"), "[" + ch(0xE415) + "]"},
+        {u("今天[太阳]真好[呵呵][未知]"), u("今天") + ch(0xE04A) + u("真好") + ch(0xE056) + u("[未知]")},
+        {u("[ good]"), u("[ good]")},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(AppUtil::replaceWeiboEmotionsToEmoji(in), out) << in.toStdString();
+}
+
+TEST(Emoticons, AllTwentyFiveCodes)
+{
+    const QString codes = u("[呵呵][嘻嘻][哈哈][爱你][泪][怒][汗][衰][花心][鼓掌][失望][亲亲][耶][弱][good]"
+                            "[不要][ok][蛋糕][心][伤心][钟][猪头][话筒][月亮][太阳]");
+    const char16_t emoji[] = {0xE056, 0xE057, 0xE415, 0xE418, 0xE411, 0xE416, 0xE108, 0xE107, 0xE106,
+                              0xE41F, 0xE058, 0xE417, 0xE011, 0xE421, 0xE00E, 0xE00F, 0xE420, 0xE34B,
+                              0xE022, 0xE023, 0xE026, 0xE10B, 0xE03C, 0xE04C, 0xE04A};
+    QString expected;
+    for (char16_t e : emoji)
+        expected += ch(e);
+    EXPECT_EQ(AppUtil::replaceWeiboEmotionsToEmoji(codes), expected);
+}
+
+TEST(CalculateTextNumber, ThreeByteUnitsCountOneEverythingElseHalfRoundedUp)
+{
+    const std::pair<QString, int> cases[] = {
+        {u(""), 0},
+        {u("a"), 1},
+        {u("abc"), 2},
+        {u("中文"), 2},
+        {u("中文a"), 3},
+        {u("éé"), 1},                          // two UTF-8 bytes each
+        {ch(0x07FF) + ch(0x07FF), 1},          // the last two-byte unit
+        {ch(0x0800) + ch(0x0800), 2},          // the first three-byte unit
+        {ch(0xE056), 1},                       // an emoticon's replacement
+        {u("😀"), 1},                          // a surrogate pair: two halves
+        {u("😀😀a"), 3},
+        {ch(0xD83D) + "a", 1},                 // a lone surrogate counts half, not as U+FFFD
+        {ch(0xDE00) + u("中"), 2},
+    };
+    for (const auto& [text, count] : cases)
+        EXPECT_EQ(calculateTextNumber(text), count) << text.toStdString();
+}
+
+} // namespace
