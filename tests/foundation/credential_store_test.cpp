@@ -23,10 +23,11 @@ TEST(CredentialStore, AddReadReplaceDelete)
     EXPECT_FALSE(kit::CredentialStore::item(name).has_value());
     EXPECT_TRUE(kit::CredentialStore::removeItem(name)); // removing what is not there is fine
 
-    if (qEnvironmentVariableIsSet("CORVANE_EXPECT_NO_KEYRING"))
+    if (qEnvironmentVariableIsSet("CORVANE_EXPECT_NO_KEYRING")) {
         EXPECT_FALSE(kit::CredentialStore::usesKeyring());
-    else if (expectKeyring())
+    } else if (expectKeyring()) {
         EXPECT_TRUE(kit::CredentialStore::usesKeyring()) << "the test session's keyring did not answer";
+    }
 }
 
 TEST(CredentialStore, SecretsNeverReachAFile)
