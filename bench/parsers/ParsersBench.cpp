@@ -1,0 +1,203 @@
+// Cost of turning a 200-status home timeline reply into records, against the floor of reading
+// the same bytes with libxml2 and walking the same nodes once through XPath.
+#include "QXTwitterParserDelegate.h"
+#include "QXTwitterStatusesLibXMLParser.h"
+
+#include <QString>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xpath.h>
+#include <random>
+
+namespace {
+
+constexpr int kStatuses = 200;
+
+QString pick(std::mt19937& random, const QStringList& items)
+{
+    return items[int(random() % unsigned(items.size()))];
+}
+
+QString chineseText(std::mt19937& random, int length)
+{
+    static const QString common = QStringLiteral(
+        "的一是不了人我在有他这为之大来以个中上们到说国和地也子时道出而要于就下得可你年生自会"
+        "那后能对着事其里所去行过家十用发天如然作方成者多日都三小军二无同么经法当起与好看学进种"
+        "将还分此心前面又定见只主没公从今天气真不错周末一起去吃饭吧");
+    QString text;
+    for (int i = 0; i < length; ++i) {
+        text += common[int(random() % unsigned(common.size()))];
+        if (i % 17 == 16)
+            text += QStringLiteral("，");
+    }
+    return text;
+}
+
+QString userElement(std::mt19937& random, qint64 id, const QString& indent)
+{
+    const QString name = chineseText(random, 2 + int(random() % 5));
+    QString x;
+    auto line = [&](const char* key, const QString& value) {
+        x += indent + "  <" + key + ">" + value + "</" + key + ">\n";
+    };
+    x += indent + "<user>\n";
+    line("id", QString::number(id));
+    line("screen_name", name);
+    line("name", name);
+    line("province", QString::number(11 + random() % 60));
+    line("city", QString::number(1 + random() % 20));
+    line("location", pick(random, {"北京 海淀区", "上海 浦东新区", "广东 广州", "浙江 杭州"}));
+    line("description", chineseText(random, 10 + int(random() % 30)));
+    line("url", "http://127.0.0.1:18080/u/" + QString::number(id));
+    line("profile_image_url", "http://127.0.0.1:18080/avatar/" + QString::number(id) + "/50");
+    line("domain", "");
+    line("gender", random() % 2 ? "m" : "f");
+    line("followers_count", QString::number(random() % 100000));
+    line("friends_count", QString::number(random() % 2000));
+    line("statuses_count", QString::number(random() % 20000));
+    line("favourites_count", QString::number(random() % 500));
+    line("created_at", "Fri Aug 28 00:00:00 +0800 2009");
+    line("following", "false");
+    line("verified", random() % 5 ? "false" : "true");
+    line("allow_all_act_msg", "false");
+    line("geo_enabled", "true");
+    x += indent + "</user>\n";
+    return x;
+}
+
+QString statusElement(std::mt19937& random, const char* tag, qint64 id, const QString& indent,
+                      bool mayQuote)
+{
+    QString x;
+    auto line = [&](const char* key, const QString& value) {
+        x += indent + "  <" + key + ">" + value + "</" + key + ">\n";
+    };
+    x += indent + "<" + tag + ">\n";
+    line("created_at", "Tue Mar 05 10:" + QString::number(10 + random() % 50) + ":31 +0800 2013");
+    line("id", QString::number(id));
+    line("text", chineseText(random, 20 + int(random() % 120)) + " @" + chineseText(random, 3)
+                     + " http://127.0.0.1:18080/t/" + QString::number(id % 100000));
+    x += indent + "  <source>\n" + indent
+         + "    <a href=\"http://127.0.0.1:18080/client\">Corvane HD</a>\n" + indent
+         + "  </source>\n";
+    line("favorited", "false");
+    line("truncated", "false");
+    line("in_reply_to_status_id", "");
+    line("in_reply_to_user_id", "");
+    line("in_reply_to_screen_name", "");
+    if (random() % 3 == 0) {
+        const QString pic = QString::number(id, 16);
+        line("thumbnail_pic", "http://127.0.0.1:18080/pic/thumbnail/" + pic + ".jpg");
+        line("bmiddle_pic", "http://127.0.0.1:18080/pic/bmiddle/" + pic + ".jpg");
+        line("original_pic", "http://127.0.0.1:18080/pic/large/" + pic + ".jpg");
+    }
+    if (random() % 8 == 0) {
+        x += indent + "  <geo>\n" + indent + "    <georss:point>39.98 116.30</georss:point>\n"
+             + indent + "  </geo>\n";
+    }
+    x += userElement(random, 1000000000 + qint64(random() % 5000), indent + "  ");
+    if (mayQuote && random() % 3 == 0)
+        x += statusElement(random, "retweeted_status", id - 977, indent + "  ", false);
+    x += indent + "</" + tag + ">\n";
+    return x;
+}
+
+QByteArray homeTimelineReply()
+{
+    std::mt19937 random(20130305);
+    QString x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<statuses>\n";
+    for (int i = 0; i < kStatuses; ++i)
+        x += statusElement(random, "status", 3551234567890123 - i * 31, "  ", true);
+    x += "</statuses>\n";
+    return x.toUtf8();
+}
+
+const QByteArray& reply()
+{
+    static const QByteArray bytes = homeTimelineReply();
+    return bytes;
+}
+
+struct KeepingDelegate : QXTwitterParserDelegate {
+    QVariantList records;
+    void parsingSucceededForRequest(const QString&, int, const QVariantList& parsed) override
+    {
+        records = parsed;
+    }
+    void parsingFailedForRequest(const QString&, int, const QString&) override {}
+};
+
+size_t walk(const xmlNode* node)
+{
+    size_t seen = 0;
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        seen += child->name ? child->name[0] : 0;
+        if (child->type == XML_TEXT_NODE && child->content)
+            seen += xmlStrlen(child->content);
+        else if (child->type == XML_ELEMENT_NODE)
+            seen += walk(child);
+    }
+    return seen;
+}
+
+void BM_BareLibxml2Walk(benchmark::State& state)
+{
+    const QByteArray& bytes = reply();
+    for (auto _ : state) {
+        xmlDoc* doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
+                                    XML_PARSE_RECOVER | XML_PARSE_NOWARNING | XML_PARSE_NOERROR
+                                        | XML_PARSE_NONET);
+        xmlXPathContext* context = xmlXPathNewContext(doc);
+        xmlXPathObject* result =
+            xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>("/statuses/status"), context);
+        size_t seen = 0;
+        for (int i = 0; i < result->nodesetval->nodeNr; ++i)
+            seen += walk(result->nodesetval->nodeTab[i]);
+        benchmark::DoNotOptimize(seen);
+        xmlXPathFreeObject(result);
+        xmlXPathFreeContext(context);
+        xmlFreeDoc(doc);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+// `dropRecords`: whether letting the previous reply's records go counts too. A panel keeps its
+// records for a while, so the first figure is the parse alone.
+void statusRecords(benchmark::State& state, bool dropRecords)
+{
+    const QByteArray& bytes = reply();
+    KeepingDelegate delegate;
+    const QString identifier = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    for (auto _ : state) {
+        if (!dropRecords) {
+            state.PauseTiming();
+            delegate.records.clear();
+            state.ResumeTiming();
+        }
+        QXTwitterStatusesLibXMLParser::parserWithXML(bytes, &delegate, identifier, 1, 0, QUrl());
+        benchmark::DoNotOptimize(delegate.records.size());
+    }
+    if (delegate.records.size() != kStatuses)
+        state.SkipWithError("the reply did not give 200 records");
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    state.counters["reply_KiB"] = double(bytes.size()) / 1024;
+}
+
+void BM_StatusRecords(benchmark::State& state)
+{
+    statusRecords(state, false);
+}
+
+void BM_StatusRecordsAndDropping(benchmark::State& state)
+{
+    statusRecords(state, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_BareLibxml2Walk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusRecordsAndDropping)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,3 @@
+#include "QXTwitterParserDelegate.h"
+
+QXTwitterParserDelegate::~QXTwitterParserDelegate() = default;
