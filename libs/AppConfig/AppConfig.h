@@ -1,0 +1,34 @@
+#pragma once
+// The application's configuration: the values compiled in, and the settings that the user's
+// configuration file may override (their defaults are the local stand-in service's values).
+#include <QString>
+
+namespace AppConfig {
+
+// --- compiled in ---------------------------------------------------------------------------
+// The companion service's name for this application and the client's version code.
+inline constexpr const char* companionAppId = "vevuzudivediz_ez";
+inline constexpr const char* clientVersionCode = "1100";
+// The version shown to the user.
+inline constexpr const char* clientVersion = "1.1.0";
+// The search call, below the search host.
+inline constexpr const char* searchPath = "2/search/statuses.json";
+// What the service engine says about itself in its request headers.
+inline constexpr const char* engineClientName = "QXTwitterEngine";
+inline constexpr const char* engineClientVersion = "1.0";
+inline constexpr const char* engineSourceToken = "qxtwitterengine";
+inline constexpr const char* engineVersion = "1.0.8";
+
+// --- settings --------------------------------------------------------------------------------
+QString appKey();            // service/appKey
+QString appSecret();         // service/appSecret
+QString apiHost();           // service/apiHost: host[:port] of the API
+QString searchHost();        // service/searchHost
+QString companionBaseUrl();  // service/companionBaseUrl, https, with a trailing slash
+QString clientHomeUrl();     // service/clientHomeUrl
+QString officialAccountId(); // service/officialAccountId, decimal text
+QString reporterKey();       // reporter/key
+// "http://<search host>/<search path>": the one whole address the engine accepts as a path.
+QString searchAddress();
+
+} // namespace AppConfig

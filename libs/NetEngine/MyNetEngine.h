@@ -1,0 +1,56 @@
+#pragma once
+// Client of the companion service: unsigned GET and POST requests below the companion base URL,
+// XML replies read into dictionaries and handed to the delegate by the kind of reply.
+// Every event arrives in a later turn of the event loop.
+#include "MyNetConnection.h"
+#include "MyNetEngineDelegate.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <map>
+#include <memory>
+
+class MyNetEngine : private kit::UrlConnectionDelegate {
+public:
+    // The kinds of reply (kept by each connection).
+    enum ResponseType { Items = 0, MoreItems = 1, RetCode = 2, UserInfo = 3, AppInfo = 4 };
+
+    explicit MyNetEngine(MyNetEngineDelegate* delegate);
+    // Cancels whatever still runs, without callbacks.
+    ~MyNetEngine() override;
+    MyNetEngine(const MyNetEngine&) = delete;
+    MyNetEngine& operator=(const MyNetEngine&) = delete;
+
+    void getChannelList(int page);
+    void diggItem(const QVariantMap& item);
+    void loginPush(const QString& token);
+    void getAppInfo();
+    void getOrRegisterUserInfo(const QString& token);
+    void getReviewsOfItemId(const QString& itemId);
+    void saveReview(const QString& content, const QString& itemId, const QString& uid, const QString& nickname);
+    void updateUser(const QString& token, const QString& nickname);
+
+    void closeAllConnections();
+    int numberOfConnections() const { return int(_connections.size()); }
+    QStringList connectionIdentifiers() const;
+    MyNetEngineDelegate* delegate() const { return mDelegate; }
+    void setDelegate(MyNetEngineDelegate* delegate) { mDelegate = delegate; }
+
+    // Percent-encoding (UTF-8) of a value for a query or a form body.
+    static QString URLEncode(const QString& value);
+
+private:
+    void send(const QString& address, const QByteArray& method, const QByteArray& body, int responseType);
+    std::shared_ptr<MyNetConnection> connectionFor(kit::UrlConnection* connection) const;
+    bool answers(MyNetEngineDelegate::Callback callback) const { return mDelegate && mDelegate->answers(callback); }
+
+    void didReceiveResponse(kit::UrlConnection* connection, const kit::UrlResponse& response) override;
+    void didReceiveData(kit::UrlConnection* connection, const QByteArray& data) override;
+    void didFailWithError(kit::UrlConnection* connection, const kit::NetError& error) override;
+    void connectionDidFinishLoading(kit::UrlConnection* connection) override;
+
+    std::map<QString, std::shared_ptr<MyNetConnection>> _connections;
+    MyNetEngineDelegate* mDelegate;
+    std::shared_ptr<int> mLife = std::make_shared<int>(0);
+};

@@ -1,0 +1,24 @@
+#pragma once
+// A failed load, as a value: which layer reported it (domain), its code and a short text.
+// The text never holds the request's address, headers or body.
+#include <QString>
+
+namespace kit {
+
+struct NetError {
+    // Transfer failures of the URL loading (code: QNetworkReply::NetworkError).
+    static constexpr const char* transportDomain = "kit.url";
+
+    QString domain;
+    int code = 0;
+    QString description;
+    // HTTP status of the reply when one arrived, else 0.
+    int httpStatus = 0;
+    // The service's own error code and text, when the reply carried them.
+    QString serviceCode;
+    QString serviceText;
+
+    bool isNull() const { return domain.isEmpty(); }
+};
+
+} // namespace kit

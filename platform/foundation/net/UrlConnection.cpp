@@ -1,0 +1,243 @@
+#include "UrlConnection.h"
+
+#include "TlsTrust.h"
+
+#include <QAuthenticator>
+#include <QCoreApplication>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+namespace kit {
+
+namespace {
+
+QNetworkAccessManager& manager()
+{
+    // One manager for the main thread; made on first use, after the application object exists.
+    static QPointer<QNetworkAccessManager> shared;
+    if (!shared) {
+        shared = new QNetworkAccessManager(QCoreApplication::instance());
+        shared->setAutoDeleteReplies(false);
+    }
+    return *shared;
+}
+
+int httpStatusOf(QNetworkReply* reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() ? status.toInt() : 0;
+}
+
+UrlResponse responseOf(QNetworkReply* reply)
+{
+    UrlResponse response;
+    response.url = reply->url();
+    response.statusCode = httpStatusOf(reply);
+    for (const auto& pair : reply->rawHeaderPairs())
+        response.headers.append(pair);
+    return response;
+}
+
+NetError transportError(QNetworkReply* reply)
+{
+    NetError error;
+    error.domain = NetError::transportDomain;
+    error.code = int(reply->error());
+    error.httpStatus = httpStatusOf(reply);
+    // The enum's name, not errorString(): Qt's text quotes the whole address.
+    const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
+    error.description = name ? QString::fromLatin1(name) : QStringLiteral("NetworkError");
+    return error;
+}
+
+// A reply whose transfer completed but whose HTTP status reports an error still counts as a
+// completed load; only errors below the HTTP level are failures.
+bool transferCompleted(QNetworkReply* reply)
+{
+    const auto error = reply->error();
+    if (error == QNetworkReply::NoError)
+        return true;
+    const int code = int(error);
+    return httpStatusOf(reply) >= 400 && code >= 200;
+}
+
+} // namespace
+
+AuthenticationChallenge::AuthenticationChallenge(QAuthenticator* authenticator, int previousFailureCount,
+                                                 QString protocol)
+    : m_authenticator(authenticator), m_previousFailureCount(previousFailureCount), m_protocol(std::move(protocol))
+{
+}
+
+bool AuthenticationChallenge::hasProposedCredential() const { return !m_authenticator->user().isEmpty(); }
+
+void AuthenticationChallenge::useCredential(const QString& user, const QString& password)
+{
+    m_authenticator->setUser(user);
+    m_authenticator->setPassword(password);
+}
+
+void AuthenticationChallenge::continueWithoutCredential()
+{
+    m_authenticator->setUser(QString());
+    m_authenticator->setPassword(QString());
+}
+
+struct UrlConnection::State {
+    UrlConnection* owner = nullptr;
+    UrlConnectionDelegate* delegate = nullptr;
+    QPointer<QNetworkReply> reply;
+    QMetaObject::Connection authConnection;
+    bool cancelled = false;
+    bool done = false;
+    bool responded = false;
+    int challenges = 0;
+
+    bool live() const { return !cancelled && !done && delegate; }
+
+    void respondOnce()
+    {
+        if (responded || !live() || !reply || !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            return;
+        responded = true;
+        delegate->didReceiveResponse(owner, responseOf(reply));
+    }
+
+    void deliverAvailableData()
+    {
+        if (!live() || !reply)
+            return;
+        const QByteArray chunk = reply->readAll();
+        if (!chunk.isEmpty())
+            delegate->didReceiveData(owner, chunk);
+    }
+
+    void release()
+    {
+        QObject::disconnect(authConnection);
+        if (reply) {
+            reply->disconnect();
+            if (reply->isRunning())
+                reply->abort();
+            reply->deleteLater();
+            reply = nullptr;
+        }
+    }
+};
+
+UrlConnection::UrlConnection(UrlRequest& request, UrlConnectionDelegate* delegate) : d(std::make_shared<State>())
+{
+    d->owner = this;
+    d->delegate = delegate;
+    request.prepare();
+    start(request);
+}
+
+UrlConnection::~UrlConnection() { cancel(); }
+
+UrlConnectionDelegate* UrlConnection::delegate() const { return d->delegate; }
+
+void UrlConnection::cancel()
+{
+    d->cancelled = true;
+    d->release();
+}
+
+QString UrlConnection::description() const
+{
+    return QStringLiteral("<UrlConnection 0x%1>").arg(quintptr(this), 0, 16);
+}
+
+void UrlConnection::start(const UrlRequest& request)
+{
+    const QUrl url = request.url();
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https"))
+        return;
+
+    QNetworkRequest req(url);
+    for (const auto& header : request.allHeaderFields()) {
+        // Qt computes the length of the body itself.
+        if (header.first.compare("Content-Length", Qt::CaseInsensitive) == 0)
+            continue;
+        req.setRawHeader(header.first, header.second);
+    }
+    if (request.cachePolicy() == UrlRequest::CachePolicy::ReloadIgnoringLocalCacheData) {
+        req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    }
+    if (!request.httpShouldHandleCookies()) {
+        req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    }
+    req.setTransferTimeout(qMax(1, int(request.timeoutInterval() * 1000.0)));
+    if (scheme == "https") {
+        bool trustChanged = false;
+        req.setSslConfiguration(clientSslConfiguration(&trustChanged));
+        if (trustChanged)
+            manager().clearConnectionCache();
+    }
+
+    const QByteArray method = request.httpMethod();
+    QNetworkReply* reply = (method == "GET" && request.httpBody().isEmpty())
+                               ? manager().get(req)
+                               : manager().sendCustomRequest(req, method, request.httpBody());
+    d->reply = reply;
+    m_started = true;
+
+    // Queued, so that no event can reach the delegate inside this constructor.
+    const std::weak_ptr<State> weak = d;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [weak] {
+        const auto state = weak.lock();
+        if (!state || !state->live())
+            return;
+        state->respondOnce();
+        state->deliverAvailableData();
+    }, Qt::QueuedConnection);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [weak] {
+        const auto state = weak.lock();
+        if (!state || !state->live() || !state->reply)
+            return;
+        QNetworkReply* r = state->reply;
+        if (transferCompleted(r)) {
+            state->respondOnce();
+            state->deliverAvailableData();
+            if (!state->live())
+                return;
+            state->done = true;
+            QObject::disconnect(state->authConnection);
+            state->delegate->connectionDidFinishLoading(state->owner);
+        } else {
+            const NetError error = transportError(r);
+            state->done = true;
+            QObject::disconnect(state->authConnection);
+            state->delegate->didFailWithError(state->owner, error);
+        }
+    }, Qt::QueuedConnection);
+    // Must be answered synchronously: Qt reads the credential when the slot returns.
+    d->authConnection = QObject::connect(&manager(), &QNetworkAccessManager::authenticationRequired, reply,
+                                         [weak](QNetworkReply* asking, QAuthenticator* authenticator) {
+        const auto state = weak.lock();
+        if (!state || asking != state->reply)
+            return;
+        AuthenticationChallenge challenge(authenticator, state->challenges++, asking->url().scheme().toLower());
+        if (state->live())
+            state->delegate->didReceiveAuthenticationChallenge(state->owner, challenge);
+        else
+            challenge.continueWithoutCredential();
+    }, Qt::DirectConnection);
+}
+
+void deleteStoredCookies(const QUrl& url)
+{
+    QNetworkCookieJar* jar = manager().cookieJar();
+    for (const QNetworkCookie& cookie : jar->cookiesForUrl(url))
+        jar->deleteCookie(cookie);
+}
+
+} // namespace kit
