@@ -13,7 +13,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-multimedia-dev
   qt6-networkauth-dev qt6-httpserver-dev qt6-websockets-dev qtkeychain-qt6-dev libsecret-1-dev
   libxml2-dev libsqlite3-dev sqlite3 libicu-dev icu-devtools
-  fonts-noto-cjk fonts-noto-color-emoji gnome-keyring dbus dbus-daemon
+  fonts-noto-cjk fonts-noto-color-emoji gnome-keyring dbus dbus-daemon dbus-bin
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openssl ca-certificates
 )
@@ -52,7 +52,16 @@ run_tests() {
   trap 'rm -rf "$keyhome"' RETURN
   XDG_DATA_HOME=$keyhome dbus-run-session -- bash -c '
     if printf throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; then
-      export CORVANE_REQUIRE_KEYRING=1
+      # The daemon forks before it owns the Secret Service name; wait for it, or the first
+      # test would start a second daemon that reads a half-written keyring file.
+      for _ in $(seq 1 100); do
+        if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+             org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true; then
+          export CORVANE_REQUIRE_KEYRING=1
+          break
+        fi
+        sleep 0.1
+      done
     fi
     build=$0; shift
     cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
