@@ -63,7 +63,7 @@ run_tests() {
         sleep 0.1
       done
     fi
-    build=$0; shift
+    build=$0
     cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
   ' "$BUILD" "$@"
 }
