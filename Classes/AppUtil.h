@@ -3,6 +3,11 @@
 // and (in the lists layer) row-height metrics and the stack title bar.
 #include <QString>
 #include <QVariantMap>
+#include <memory>
+
+namespace kit {
+class View;
+}
 
 class AppUtil {
 public:
@@ -18,4 +23,15 @@ public:
     // The machine's hardware name.
     static QString devicePlatform();
     static QString stringWithNewUUID();
+
+    // Row heights of the post and received-comment lists. Measured again at every call, and the
+    // measured parts are written into `record` itself ("weiboTextHeight", "weiboRTAreaHeight",
+    // "calculatedInfo"), where the cells read them: pass the list's own element, not a copy.
+    static int calcHeightForWeibo(QVariantMap& record);
+    static int calcHeightForMyComment(QVariantMap& record);
+
+    // The 35-point title bar on top of a stacked panel, as wide as `view` is now.
+    static void initStackTitleBarAtView(const std::shared_ptr<kit::View>& view);
+    // Titles the bar built in `stackView`; does nothing when it has none.
+    static void setStackTitle(const QString& title, const std::shared_ptr<kit::View>& stackView);
 };

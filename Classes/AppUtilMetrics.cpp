@@ -1,0 +1,112 @@
+// Row-height metrics of the post and comment lists, and the stack title bar.
+#include "AppUtil.h"
+
+#include "EmojiMapping.h"
+#include "Image.h"
+#include "ImageView.h"
+#include "Label.h"
+#include "Record.h"
+#include "Text.h"
+#include "View.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kStackTitleTag = 20110927;
+constexpr double kStackTitleBarHeight = 35;
+
+// Every list text is measured the same way: system font 18, breaks between any two characters,
+// at most 1000 points high.
+double measuredTextHeight(const QString& text, double width)
+{
+    if (text.isEmpty())
+        return 0;
+    static const kit::Font font = kit::Font::systemFontOfSize(18);
+    return kit::sizeWithFont(emojiDisplayText(text), font, QSizeF(width, 1000), kit::LineBreakMode::CharacterWrap)
+        .height();
+}
+
+bool hasPicture(const QVariantMap& record) { return record.contains(QStringLiteral("thumbnail_pic")); }
+
+QString intText(int value) { return QString::number(value); }
+
+} // namespace
+
+int AppUtil::calcHeightForWeibo(QVariantMap& record)
+{
+    QVariantMap info;
+    const bool pic = hasPicture(record);
+    const QString text = replaceWeiboEmotionsToEmoji(kit::str(record, QStringLiteral("text")));
+    const double measured = measuredTextHeight(text, pic ? 288 : 380);
+    const int textHeight = pic && measured < 100 ? 100 : int(measured);
+    record.insert(QStringLiteral("weiboTextHeight"), intText(textHeight));
+    if (pic)
+        info.insert(QStringLiteral("weiboHasPic"), QStringLiteral("1"));
+    int total = textHeight + 72;
+
+    if (record.contains(QStringLiteral("retweeted_status"))) {
+        const QVariantMap quoted = kit::rec(record, QStringLiteral("retweeted_status"));
+        const bool quotedPic = hasPicture(quoted);
+        // A quoted post without its author still gets measured, with an empty name.
+        const QString quotedText = QStringLiteral("@%1：%2")
+            .arg(kit::str(kit::rec(quoted, QStringLiteral("user")), QStringLiteral("screen_name")),
+                 replaceWeiboEmotionsToEmoji(kit::str(quoted, QStringLiteral("text"))));
+        const double quotedMeasured = measuredTextHeight(quotedText, quotedPic ? 278 : 350);
+        const int area = quotedPic && quotedMeasured < 100 ? 145 : int(quotedMeasured) + 45;
+        record.insert(QStringLiteral("weiboRTAreaHeight"), intText(area));
+        total += area;
+        if (quotedPic)
+            info.insert(QStringLiteral("weiboRTHasPic"), QStringLiteral("1"));
+    }
+    record.insert(QStringLiteral("calculatedInfo"), info);
+    return total;
+}
+
+int AppUtil::calcHeightForMyComment(QVariantMap& record)
+{
+    QVariantMap info;
+    const int textHeight = int(measuredTextHeight(kit::str(record, QStringLiteral("text")), 380));
+    record.insert(QStringLiteral("weiboTextHeight"), intText(textHeight));
+    int total = textHeight + 72;
+
+    if (record.contains(QStringLiteral("status"))) {
+        const QString statusText = kit::str(kit::rec(record, QStringLiteral("status")), QStringLiteral("text"));
+        const int area = statusText.isEmpty() ? 45 : int(measuredTextHeight(statusText, 350) + 45);
+        record.insert(QStringLiteral("weiboRTAreaHeight"), intText(area));
+        total += area;
+        info.insert(QStringLiteral("cellHeight"), intText(total));
+    }
+    record.insert(QStringLiteral("calculatedInfo"), info);
+    return total;
+}
+
+void AppUtil::initStackTitleBarAtView(const std::shared_ptr<kit::View>& view)
+{
+    if (!view)
+        return;
+    const double width = view->frame().width();
+    auto bar = std::make_shared<kit::View>(QRectF(0, 0, width, kStackTitleBarHeight));
+
+    auto background = std::make_shared<kit::ImageView>(QRectF(0, 0, width, kStackTitleBarHeight));
+    background->setImage(kit::Image::imageNamed(QStringLiteral("gengral_header_bg.png")));
+    bar->addSubview(background);
+
+    auto title = std::make_shared<kit::Label>(QRectF(10, 0, width - 20, kStackTitleBarHeight));
+    title->setTag(kStackTitleTag);
+    title->setBackgroundColor(kit::Color::clearColor());
+    title->setShadowColor(kit::Color::whiteColor());
+    title->setShadowOffset(QSizeF(0, 1));
+    title->setTextAlignment(kit::TextAlignment::Left);
+    bar->addSubview(title);
+
+    view->addSubview(bar);
+}
+
+void AppUtil::setStackTitle(const QString& title, const std::shared_ptr<kit::View>& stackView)
+{
+    if (!stackView)
+        return;
+    if (auto label = std::dynamic_pointer_cast<kit::Label>(stackView->viewWithTag(kStackTitleTag)))
+        label->setText(title);
+}

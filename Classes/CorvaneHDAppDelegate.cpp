@@ -1,0 +1,40 @@
+#include "CorvaneHDAppDelegate.h"
+
+#include "RootViewController.h"
+#include "Settings.h"
+#include "Window.h"
+
+CorvaneHDAppDelegate::~CorvaneHDAppDelegate()
+{
+    if (UsageReporter::delegate() == this)
+        UsageReporter::setDelegate(nullptr);
+}
+
+CorvaneHDAppDelegate* CorvaneHDAppDelegate::instance()
+{
+    return dynamic_cast<CorvaneHDAppDelegate*>(kit::Application::sharedApplication().delegate());
+}
+
+bool CorvaneHDAppDelegate::applicationDidFinishLaunching(kit::Application&, const QVariantMap&)
+{
+    m_rootViewController = std::make_shared<RootViewController>();
+    if (const auto& win = window()) {
+        win->setBackgroundColor(kit::Color::clearColor());
+        win->setRootViewController(m_rootViewController);
+        win->makeKeyAndVisible();
+    }
+    UsageReporter::setDelegate(this);
+    UsageReporter::appLaunched();
+    return true;
+}
+
+void CorvaneHDAppDelegate::applicationWillResignActive(kit::Application&) { UsageReporter::appTerminated(); }
+
+void CorvaneHDAppDelegate::applicationWillTerminate(kit::Application&) { UsageReporter::appTerminated(); }
+
+void CorvaneHDAppDelegate::applicationWillEnterForeground(kit::Application&) { UsageReporter::appLaunched(); }
+
+QString CorvaneHDAppDelegate::appKey()
+{
+    return kit::Settings::text(QStringLiteral("reporter/key"), QStringLiteral("corvane-local-reporter"));
+}

@@ -1,0 +1,195 @@
+#include "LoginViewController.h"
+
+#include "AppUtil.h"
+#include "AppVars.h"
+#include "CacheManager.h"
+
+#include <Button.h>
+#include <ImageView.h>
+#include <Label.h>
+#include <LoadingView.h>
+#include <MessageCenter.h>
+#include <NotificationCenter.h>
+#include <TextField.h>
+
+namespace {
+
+const char* const kLoginFailedMessage = "登录失败，请确认您的用户名和密码是否输入正确";
+const char* const kNetworkFailedMessage = "联网失败，请检查您的网络是否正常";
+
+std::shared_ptr<kit::Label> formLabel(const QRectF& frame, const QString& text)
+{
+    auto label = std::make_shared<kit::Label>(frame);
+    label->setBackgroundColor(kit::Color::clearColor());
+    label->setOpaque(false);
+    label->setTextColor(kit::Color::colorWithWhite(0.537));
+    label->setFont(kit::Font::boldSystemFontOfSize(20));
+    label->setTextAlignment(kit::TextAlignment::Right);
+    label->setText(text);
+    return label;
+}
+
+} // namespace
+
+LoginViewController::LoginViewController() = default;
+
+LoginViewController::~LoginViewController()
+{
+    mLoginSucceedTimer.invalidate();
+    if (mEngineWithLogin)
+        mEngineWithLogin->closeAllConnections();
+    mEngineWithLogin.reset();
+    if (mEngine)
+        mEngine->closeAllConnections();
+    mEngine.reset();
+}
+
+void LoginViewController::viewDidLoad()
+{
+    kit::ViewController::viewDidLoad();
+    const kit::ViewPtr& panel = view();
+    const double height = panel->frame().height();
+    panel->setFrame(QRectF(0, 0, kPanelWidth, height));
+    panel->setBackgroundColor(kit::Color::colorWithWhite(0.961));
+    panel->setOpaque(true);
+
+    AppUtil::initStackTitleBarAtView(panel);
+    AppUtil::setStackTitle(QStringLiteral("登录微博"), panel);
+
+    initLoginView();
+
+    mLoadingDataIndicator = std::make_shared<kit::LoadingView>(QStringLiteral("正在登录..."));
+    mLoadingDataIndicator->setCenter(QPointF(panel->frame().width() / 2, height / 2));
+    mLoadingDataIndicator->setAutoresizingMask(kit::AutoresizingFlexibleTopMargin
+                                               | kit::AutoresizingFlexibleBottomMargin);
+    panel->addSubview(mLoadingDataIndicator);
+
+    AppVars* vars = AppVars::standardVars();
+    mEngine = std::make_unique<QXTwitterEngine>(this, vars->accessTokenKey(), vars->accessTokenSecret());
+}
+
+void LoginViewController::initLoginView()
+{
+    auto container = std::make_shared<kit::View>(QRectF(94, 80, 284, 171));
+    container->setBackgroundColor(kit::Color::clearColor());
+    container->setOpaque(false);
+
+    auto background = std::make_shared<kit::ImageView>(kit::Image::imageNamed(QStringLiteral("login_cell_bg.png")));
+    container->addSubview(background);
+
+    container->addSubview(formLabel(QRectF(0, 27, 88, 20), QStringLiteral("用户名:")));
+    container->addSubview(formLabel(QRectF(0, 78, 88, 20), QStringLiteral("密码:")));
+
+    for (double y : {23.0, 73.0}) {
+        auto fieldBackground = std::make_shared<kit::ImageView>(QRectF(94, y, 175, 30));
+        fieldBackground->setImage(kit::Image::imageNamed(QStringLiteral("login_cell_inputBg.png")));
+        container->addSubview(fieldBackground);
+    }
+
+    m_inputUsername = std::make_shared<kit::TextField>(QRectF(108, 27, 145, 21));
+    m_inputUsername->setClearButtonMode(kit::TextFieldViewMode::WhileEditing);
+    m_inputUsername->setReturnKeyType(kit::ReturnKeyType::Done);
+    m_inputUsername->setAutocorrectionType(kit::TextAutocorrectionType::No);
+    m_inputUsername->setAutocapitalizationType(kit::TextAutocapitalizationType::None);
+    m_inputUsername->setKeyboardType(kit::KeyboardType::EmailAddress);
+    m_inputUsername->addTarget(this, [this](kit::Control* sender) {
+        onUsernameDone(static_cast<kit::TextField*>(sender));
+    }, kit::ControlEventEditingDidEndOnExit);
+    container->addSubview(m_inputUsername);
+
+    m_inputPassword = std::make_shared<kit::TextField>(QRectF(108, 78, 145, 21));
+    m_inputPassword->setSecureTextEntry(true);
+    m_inputPassword->setClearButtonMode(kit::TextFieldViewMode::WhileEditing);
+    m_inputPassword->setAutocorrectionType(kit::TextAutocorrectionType::No);
+    m_inputPassword->setAutocapitalizationType(kit::TextAutocapitalizationType::None);
+    m_inputPassword->addTarget(this, [this](kit::Control* sender) {
+        onPasswordDone(static_cast<kit::TextField*>(sender));
+    }, kit::ControlEventEditingDidEndOnExit);
+    container->addSubview(m_inputPassword);
+
+    auto loginButton = std::make_shared<kit::Button>(QRectF(108, 122, 76, 30));
+    loginButton->setImage(kit::Image::imageNamed(QStringLiteral("login_cell_loginBtn.png")), kit::ControlStateNormal);
+    loginButton->setImage(kit::Image::imageNamed(QStringLiteral("login_cell_loginActive.png")),
+                          kit::ControlStateHighlighted);
+    loginButton->addTarget(this, [this](kit::Control* sender) { onButtonLoginTouched(sender); },
+                           kit::ControlEventTouchUpInside);
+    container->addSubview(loginButton);
+
+    view()->addSubview(container);
+}
+
+void LoginViewController::onUsernameDone(kit::TextField* field)
+{
+    if (field)
+        field->resignFirstResponder();
+    m_inputPassword->becomeFirstResponder();
+}
+
+void LoginViewController::onPasswordDone(kit::TextField* field)
+{
+    if (field)
+        field->resignFirstResponder();
+    onButtonLoginTouched(nullptr);
+}
+
+void LoginViewController::onButtonLoginTouched(kit::Control*)
+{
+    if (bLoggining || !mEngine)
+        return;
+    bLoggining = true;
+    m_inputPassword->resignFirstResponder();
+    mEngine->getXAuthAccessTokenForUsername(m_inputUsername->text(), m_inputPassword->text());
+    mLoadingDataIndicator->startLoading();
+}
+
+void LoginViewController::requestSucceeded(const QString&)
+{
+    bLoggining = false;
+}
+
+void LoginViewController::accessTokenReceived(const kit::OAuthToken& token, const QString&)
+{
+    // The check signs with the new pair; the application state keeps its own until a user
+    // record proves the pair good.
+    mPendingToken = token;
+    mEngineWithLogin = std::make_unique<QXTwitterEngine>(this, token.key(), token.secret());
+    mEngineWithLogin->checkUserCredentials();
+}
+
+void LoginViewController::userInfoReceived(const QVariantList& users, const QString&)
+{
+    mLoadingDataIndicator->stopLoading();
+    const QVariantMap user = users.isEmpty() ? QVariantMap() : users.first().toMap();
+    if (user.isEmpty()) {
+        mPendingToken = kit::OAuthToken();
+        kit::MessageCenter::defaultCenter().showMessage(QString::fromUtf8(kLoginFailedMessage));
+        return;
+    }
+    AppVars* vars = AppVars::standardVars();
+    vars->setAccessTokenKey(mPendingToken.key());
+    vars->setAccessTokenSecret(mPendingToken.secret());
+    vars->setUserInfo(user);
+    mPendingToken = kit::OAuthToken();
+
+    QVariantMap account;
+    account.insert(QStringLiteral("id"), user.value(QStringLiteral("id")).toString());
+    account.insert(QStringLiteral("info"), vars->userInfo());
+    account.insert(QStringLiteral("accessTokenKey"), vars->accessTokenKey());
+    account.insert(QStringLiteral("accessTokenSecret"), vars->accessTokenSecret());
+    CacheManager::getManager(QStringLiteral("WEIBO_ACCOUNTS"))->addItem(account);
+
+    mLoginSucceedTimer = kit::Timer::once(0.1, [this] { onLoginSucceed(); });
+}
+
+void LoginViewController::requestFailed(const QString&, const kit::NetError&)
+{
+    bLoggining = false;
+    mPendingToken = kit::OAuthToken();
+    kit::MessageCenter::defaultCenter().showMessage(QString::fromUtf8(kNetworkFailedMessage));
+    mLoadingDataIndicator->stopLoading();
+}
+
+void LoginViewController::onLoginSucceed()
+{
+    kit::NotificationCenter::defaultCenter().postNotification(QStringLiteral("onUserLoginStateChanged"));
+}

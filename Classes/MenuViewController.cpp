@@ -1,0 +1,407 @@
+#include "MenuViewController.h"
+
+#include "AppUtil.h"
+#include "AppVars.h"
+#include "CorvaneHDAppDelegate.h"
+#include "HomeTimeLineViewController.h"
+#include "LoginViewController.h"
+#include "MenuCell.h"
+#include "MyAtTimeLineViewController.h"
+#include "MyFavoriteTimeLineViewController.h"
+#include "RootViewController.h"
+#include "SearchViewController.h"
+#include "StackScrollViewController.h"
+#include "WeiboData.h"
+
+#include <Button.h>
+#include <ImageView.h>
+#include <Label.h>
+#include <Record.h>
+#include <WebImageView.h>
+
+namespace {
+
+const QString kMentions = QStringLiteral("mentions");
+const QString kComments = QStringLiteral("comments");
+
+kit::ButtonPtr imageButton(const QRectF& frame, const char* normal, const char* highlighted)
+{
+    auto button = std::make_shared<kit::Button>(frame);
+    button->setImage(kit::Image::imageNamed(QString::fromUtf8(normal)), kit::ControlStateNormal);
+    button->setImage(kit::Image::imageNamed(QString::fromUtf8(highlighted)), kit::ControlStateHighlighted);
+    return button;
+}
+
+} // namespace
+
+MenuViewController::MenuViewController(const QRectF& frame)
+{
+    // The view loads first (viewDidLoad sees the default frame), then takes the given frame and
+    // gets its table, header, bottom bar and split line.
+    const kit::ViewPtr& menu = view();
+    menu->setFrame(frame);
+    initTableView();
+    initMyAvatar();
+    initBottomBar();
+    auto split = std::make_shared<kit::ImageView>(QRectF(frame.width(), 0, 2, frame.height()));
+    split->setImage(kit::Image::imageNamed(QStringLiteral("menu_split.png")));
+    split->setAutoresizingMask(kit::AutoresizingFlexibleHeight);
+    menu->addSubview(split);
+    menu->bringSubviewToFront(split.get());
+}
+
+MenuViewController::~MenuViewController()
+{
+    m_startTimer.invalidate();
+    m_appInfoTimer.invalidate();
+    m_loginTimer.invalidate();
+    m_unreadTimer.invalidate();
+    if (mNetEngine)
+        mNetEngine->closeAllConnections();
+    mNetEngine.reset();
+    if (m_tableView) {
+        m_tableView->setDataSource(nullptr);
+        m_tableView->setDelegate(nullptr);
+    }
+    if (mEngine)
+        mEngine->closeAllConnections();
+    mEngine.reset();
+    m_loginObserver.reset();
+}
+
+void MenuViewController::viewDidLoad()
+{
+    kit::ViewController::viewDidLoad();
+    view()->setBackgroundColor(kit::Color::clearColor());
+    mActiveRowIndex = -1;
+    m_loginObserver = kit::NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("onUserLoginStateChanged"), [this](const QVariant&) { onUserLoginStateChanged(); });
+
+    AppUtil::restoreUserLoginInfo();
+    AppVars* vars = AppVars::standardVars();
+    // Later, so the container exists by then (the root makes it after the menu).
+    if (vars->hasUserInfo() && !vars->accessTokenKey().isEmpty())
+        m_startTimer = kit::Timer::once(kStartDelay, [this] { onUserLoginStateChanged(); });
+    else
+        m_startTimer = kit::Timer::once(kStartDelay, [this] { initLoginStackViewControllers(); });
+
+    mNetEngine = std::make_unique<MyNetEngine>(this);
+    mUnreadNumsDict.clear();
+    m_appInfoTimer = kit::Timer::once(kAppInfoDelay, [this] { getAppInfo(); });
+}
+
+void MenuViewController::initTableView()
+{
+    const QRectF area = view()->bounds();
+    m_tableView = std::make_shared<kit::TableView>(QRectF(0, 0, area.width(), area.height() - 35),
+                                                   kit::TableViewStyle::Plain);
+    m_tableView->setBackgroundColor(kit::Color::clearColor());
+    m_tableView->setOpaque(false);
+    m_tableView->setAutoresizingMask(kit::AutoresizingFlexibleHeight);
+    m_tableView->setSeparatorStyle(kit::TableViewCellSeparatorStyle::None);
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    view()->addSubview(m_tableView);
+}
+
+void MenuViewController::initMyAvatar()
+{
+    auto header = std::make_shared<kit::View>(QRectF(0, 0, 292, 69));
+    header->setBackgroundColor(kit::Color::clearColor());
+    header->setOpaque(false);
+
+    auto button = std::make_shared<kit::Button>(QRectF(0, 0, 292, 69));
+    button->setBackgroundImage(kit::Image::imageNamed(QStringLiteral("menu_userBtn.png")), kit::ControlStateNormal);
+    button->setBackgroundImage(kit::Image::imageNamed(QStringLiteral("menu_userSel.png")),
+                               kit::ControlStateHighlighted);
+    button->addTarget(this, [this](kit::Control* sender) { onAppUserAvatarTouched(sender); },
+                      kit::ControlEventTouchUpInside);
+    header->addSubview(button);
+
+    auto avatarFrame = std::make_shared<kit::ImageView>(QRectF(8, 9, 52, 52));
+    avatarFrame->setImage(kit::Image::imageNamed(QStringLiteral("menu_avatarBg.png")));
+    header->addSubview(avatarFrame);
+
+    auto avatar = std::make_shared<kit::WebImageView>(QRectF(10, 10, 48, 48));
+    avatar->setTag(kAvatarTag);
+    header->addSubview(avatar);
+
+    auto name = std::make_shared<kit::Label>(QRectF(75, 27, 200, 15));
+    name->setTag(kNameLabelTag);
+    name->setBackgroundColor(kit::Color::clearColor());
+    name->setOpaque(false);
+    name->setTextColor(kit::Color::whiteColor());
+    name->setFont(kit::Font::boldSystemFontOfSize(15));
+    name->setTextAlignment(kit::TextAlignment::Left);
+    header->addSubview(name);
+
+    m_tableView->setTableHeaderView(header);
+}
+
+void MenuViewController::initBottomBar()
+{
+    const QRectF area = view()->bounds();
+    m_bottomBar = std::make_shared<kit::View>(QRectF(0, area.height() - 61, 292, 61));
+    m_bottomBar->setTag(kBottomBarTag);
+    m_bottomBar->setBackgroundColor(kit::Color::clearColor());
+    m_bottomBar->setOpaque(false);
+    m_bottomBar->setAutoresizingMask(kit::AutoresizingFlexibleTopMargin);
+    m_bottomBar->setHidden(true);
+
+    auto background = std::make_shared<kit::ImageView>(QRectF(0, 0, 292, 61));
+    background->setImage(kit::Image::imageNamed(QStringLiteral("menu_bottomBg.png")));
+    m_bottomBar->addSubview(background);
+
+    auto compose = imageButton(QRectF(0, 12, 62, 51), "menu_writeBtn.png", "menu_writeActive.png");
+    compose->setAutoresizingMask(kit::AutoresizingFlexibleTopMargin);
+    compose->addTarget(this, [this](kit::Control* sender) { onNewWeiboTouched(sender); },
+                       kit::ControlEventTouchUpInside);
+    m_bottomBar->addSubview(compose);
+
+    auto settings = imageButton(QRectF(230, 12, 66, 51), "menu_settingBtn.png", "menu_settingActive.png");
+    settings->setAutoresizingMask(kit::AutoresizingFlexibleTopMargin);
+    settings->addTarget(this, [this](kit::Control* sender) { onSettingsTouched(sender); },
+                        kit::ControlEventTouchUpInside);
+    m_bottomBar->addSubview(settings);
+
+    view()->addSubview(m_bottomBar);
+}
+
+void MenuViewController::refreshSelectedRow()
+{
+    const auto selected = m_tableView->indexPathForSelectedRow();
+    didSelectRowAtIndexPath(*m_tableView, selected.value_or(kit::IndexPath{0, 0}));
+}
+
+void MenuViewController::onUserLoginStateChanged()
+{
+    AppUtil::storeUserLoginInfo();
+    m_unreadTimer.invalidate();
+    // A new state never shows the counts of the account before it.
+    mUnreadNumsDict.clear();
+    reloadKeepingSelection();
+
+    AppVars* vars = AppVars::standardVars();
+    auto avatar = std::dynamic_pointer_cast<kit::WebImageView>(view()->viewWithTag(kAvatarTag));
+    auto name = std::dynamic_pointer_cast<kit::Label>(view()->viewWithTag(kNameLabelTag));
+
+    if (!vars->hasUserInfo()) {
+        // Nothing more may go out for the account that left.
+        if (mEngine)
+            mEngine->closeAllConnections();
+        mEngine.reset();
+        m_bottomBar->setHidden(true);
+        if (avatar)
+            avatar->setImage(kit::Image::imageNamed(QStringLiteral("menu_avatarBg.png")));
+        if (name)
+            name->setText(QString());
+        m_loginTimer = kit::Timer::once(kStartDelay, [this] { initLoginStackViewControllers(); });
+        return;
+    }
+
+    if (mEngine)
+        mEngine->closeAllConnections();
+    mEngine = std::make_unique<QXTwitterEngine>(this, vars->accessTokenKey(), vars->accessTokenSecret());
+
+    const QVariantMap user = vars->userInfo();
+    if (avatar)
+        avatar->setImageWithURL(QUrl(kit::str(user, QStringLiteral("profile_image_url"))));
+    if (name)
+        name->setText(kit::str(user, QStringLiteral("screen_name")));
+    m_bottomBar->setHidden(false);
+
+    m_unreadTimer = kit::Timer::repeating(kUnreadInterval, [this] { getUnreadMsg(); });
+
+    mActiveRowIndex = 0;
+    m_tableView->selectRowAtIndexPath(kit::IndexPath{0, 0}, true, kit::TableViewScrollPosition::Top);
+    onMenuHomeTimeLineTouched(nullptr);
+
+    WeiboData::assureUserName(kit::str(user, QStringLiteral("id")));
+}
+
+void MenuViewController::openStackStart(const kit::ViewControllerPtr& panel)
+{
+    auto stack = AppVars::standardVars()->stackScrollViewController();
+    if (stack && panel)
+        stack->addViewInSlider(panel, this, true);
+}
+
+void MenuViewController::onMenuHomeTimeLineTouched(kit::Control*)
+{
+    resetAllMenusAndActive();
+    if (!AppVars::standardVars()->hasUserInfo())
+        return;
+    openStackStart(std::make_shared<HomeTimeLineViewController>());
+}
+
+void MenuViewController::onMenuAtTimeLineTouched(kit::Control*)
+{
+    resetAllMenusAndActive();
+    if (!AppVars::standardVars()->hasUserInfo())
+        return;
+    openStackStart(std::make_shared<MyAtTimeLineViewController>());
+    resetBadge(kMentions);
+}
+
+void MenuViewController::onMenuCommentsTouched(kit::Control*)
+{
+    resetAllMenusAndActive();
+    if (!AppVars::standardVars()->hasUserInfo())
+        return;
+    // The received-comments panel comes with its own change; until then the row opens nothing
+    // (and its badge stays, as nothing reset the counter at the service).
+}
+
+void MenuViewController::onMenuGroupsTouched(kit::Control*)
+{
+    resetAllMenusAndActive();
+    if (!AppVars::standardVars()->hasUserInfo())
+        return;
+    // The follow-groups panel comes with its own change.
+}
+
+void MenuViewController::onMenuFavsTouched(kit::Control*)
+{
+    resetAllMenusAndActive();
+    if (!AppVars::standardVars()->hasUserInfo())
+        return;
+    openStackStart(std::make_shared<MyFavoriteTimeLineViewController>());
+}
+
+void MenuViewController::onMenuProfileTouched(kit::Control*)
+{
+    resetAllMenusAndActive();
+    if (!AppVars::standardVars()->hasUserInfo())
+        return;
+    // The profile panel comes with its own change.
+}
+
+void MenuViewController::onMenuChannelsTouched(kit::Control*)
+{
+    resetAllMenusAndActive();
+    if (!AppVars::standardVars()->hasUserInfo())
+        return;
+    // The channel grid comes with its own change.
+}
+
+void MenuViewController::onMenuSearchTouched(kit::Control*)
+{
+    resetAllMenusAndActive();
+    if (!AppVars::standardVars()->hasUserInfo())
+        return;
+    openStackStart(std::make_shared<SearchViewController>());
+}
+
+void MenuViewController::onAppUserAvatarTouched(kit::Control*)
+{
+    mActiveRowIndex = 5;
+    m_tableView->selectRowAtIndexPath(kit::IndexPath{0, 5}, true, kit::TableViewScrollPosition::Top);
+    onMenuProfileTouched(nullptr);
+}
+
+void MenuViewController::onNewWeiboTouched(kit::Control*)
+{
+    CorvaneHDAppDelegate* app = CorvaneHDAppDelegate::instance();
+    if (app && app->rootViewController())
+        app->rootViewController()->showNewWeiboPanel(true);
+}
+
+void MenuViewController::onSettingsTouched(kit::Control*)
+{
+    // The settings screen comes with its own change; until then the button opens nothing.
+}
+
+void MenuViewController::initLoginStackViewControllers()
+{
+    openStackStart(std::make_shared<LoginViewController>());
+}
+
+void MenuViewController::getAppInfo()
+{
+    if (mNetEngine)
+        mNetEngine->getAppInfo();
+}
+
+void MenuViewController::getUnreadMsg()
+{
+    if (mEngine)
+        mEngine->getUnread();
+}
+
+void MenuViewController::resetBadge(const QString& counter)
+{
+    mUnreadNumsDict.insert(counter, QStringLiteral("0"));
+    reloadKeepingSelection();
+}
+
+void MenuViewController::reloadKeepingSelection()
+{
+    m_tableView->reloadData();
+    if (mActiveRowIndex >= 0)
+        m_tableView->selectRowAtIndexPath(kit::IndexPath{0, mActiveRowIndex}, false, kit::TableViewScrollPosition::Top);
+}
+
+int MenuViewController::numberOfRowsInSection(kit::TableView&, int)
+{
+    return kRowCount;
+}
+
+kit::TableViewCellPtr MenuViewController::cellForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath)
+{
+    const QString identifier = QStringLiteral("itemCell");
+    auto cell = std::dynamic_pointer_cast<MenuCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
+    if (!cell)
+        cell = std::make_shared<MenuCell>(kit::TableViewCellStyle::Default, identifier);
+    cell->setInfo(mUnreadNumsDict, indexPath.row);
+    return cell;
+}
+
+double MenuViewController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath)
+{
+    return indexPath.row == 6 ? 45 : 44;
+}
+
+void MenuViewController::didSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath)
+{
+    mActiveRowIndex = indexPath.row;
+    switch (indexPath.row) {
+    case 0: onMenuHomeTimeLineTouched(nullptr); break;
+    case 1: onMenuAtTimeLineTouched(nullptr); break;
+    case 2: onMenuCommentsTouched(nullptr); break;
+    case 3: onMenuGroupsTouched(nullptr); break;
+    case 4: onMenuFavsTouched(nullptr); break;
+    case 5: onMenuProfileTouched(nullptr); break;
+    case 6: onMenuChannelsTouched(nullptr); break;
+    case 7: onMenuSearchTouched(nullptr); break;
+    default: break;
+    }
+}
+
+bool MenuViewController::answers(QXTwitterEngineDelegate::Callback callback) const
+{
+    using C = QXTwitterEngineDelegate::Callback;
+    return callback == C::statusesReceived || callback == C::requestSucceeded || callback == C::requestFailed
+        || callback == C::friendShipReceived;
+}
+
+void MenuViewController::statusesReceived(const QVariantList& statuses, int)
+{
+    if (statuses.isEmpty())
+        return;
+    const QVariantMap counts = statuses.first().toMap();
+    for (const QString& counter : {kMentions, kComments})
+        if (counts.contains(counter))
+            mUnreadNumsDict.insert(counter, counts.value(counter).toString());
+    reloadKeepingSelection();
+}
+
+bool MenuViewController::answers(MyNetEngineDelegate::Callback callback) const
+{
+    return callback == MyNetEngineDelegate::Callback::onAppInfoReceived;
+}
+
+void MenuViewController::onAppInfoReceived(const std::optional<QVariantMap>& info)
+{
+    // Kept for the notices and prompts that read it; their evaluation comes with its own change.
+    AppVars::standardVars()->setConfs(info.value_or(QVariantMap()));
+}

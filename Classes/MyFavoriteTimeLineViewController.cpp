@@ -1,0 +1,19 @@
+#include "MyFavoriteTimeLineViewController.h"
+
+QString MyFavoriteTimeLineViewController::panelTitle() const
+{
+    return QStringLiteral("我的收藏");
+}
+
+QString MyFavoriteTimeLineViewController::requestFirstPage()
+{
+    m_pageNo = 1;
+    return mEngine->getFavoriteUpdatesFor(QString(), m_pageNo);
+}
+
+QString MyFavoriteTimeLineViewController::requestNextPage(quint64)
+{
+    // A failed page is not asked again: the next one follows it.
+    m_pageNo += 1;
+    return mEngine->getFavoriteUpdatesFor(QString(), m_pageNo);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The user's favourite posts, paged by page number.
+#include "TimeLineViewController.h"
+
+class MyFavoriteTimeLineViewController : public TimeLineViewController {
+public:
+    MyFavoriteTimeLineViewController() = default;
+
+    // The page asked for last (1 for a refresh).
+    int pageNo() const { return m_pageNo; }
+
+protected:
+    QString panelTitle() const override;
+    QString requestFirstPage() override;
+    QString requestNextPage(quint64 maxId) override;
+    bool repliesReplaceList() const override { return m_pageNo == 1; }
+
+private:
+    int m_pageNo = 1;
+};

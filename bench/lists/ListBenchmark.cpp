@@ -1,0 +1,192 @@
+// A post list of 1000 rows: the time to reload it (every row's height measured through the real
+// font) per 100 rows, and the time per frame to scroll it from top to bottom painting every frame
+// offscreen at 1024 x 768, median and 95th percentile against the 16.7 ms frame budget (goal:
+// 95th percentile under 8.3 ms).
+// Usage: bench_lists [rows] [points-per-frame]
+//        bench_lists --snapshot FOLDER
+//   --snapshot shows a few posts with stand-in pictures primed into the image cache and saves the
+//   window at the top of the list, pulled past the refresh threshold, loading, and at the bottom
+//   (list-top.png, list-pulled.png, list-loading.png, list-bottom.png in FOLDER).
+#include "ListBenchPanel.h"
+#include "ListFixture.h"
+#include "LoadingMoreFooterView.h"
+
+#include "Image.h"
+#include "ViewController.h"
+#include "WebImageManager.h"
+#include "Window.h"
+#include "WindowHost.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double percentile(std::vector<double> v, double q)
+{
+    std::sort(v.begin(), v.end());
+    const double pos = q * double(v.size() - 1);
+    const size_t i = size_t(pos);
+    const double frac = pos - double(i);
+    return i + 1 < v.size() ? v[i] * (1 - frac) + v[i + 1] * frac : v[i];
+}
+
+void runEventsFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Stand-in pictures in the disk cache, so the snapshot shows avatars and thumbnails.
+void primePictures(const QStringList& urls)
+{
+    int i = 0;
+    for (const QString& url : urls) {
+        const bool avatar = url.contains(QLatin1String("/avatar/"));
+        QImage image(avatar ? 46 : 160, avatar ? 46 : 120, QImage::Format_RGB32);
+        const QColor base = QColor::fromHsv((i++ * 47) % 360, 120, 210);
+        image.fill(base);
+        QPainter p(&image);
+        p.setBrush(base.darker(140));
+        p.setPen(Qt::NoPen);
+        if (avatar) {
+            p.drawEllipse(QRectF(12, 6, 22, 22));
+            p.drawEllipse(QRectF(4, 30, 38, 30));
+        } else {
+            p.drawPolygon(QPolygonF({QPointF(0, 120), QPointF(60, 40), QPointF(100, 90), QPointF(130, 60), QPointF(160, 120)}));
+        }
+        p.end();
+        const QString path = kit::WebImageManager::diskCachePath(QUrl(url));
+        QDir().mkpath(QFileInfo(path).path());
+        image.save(path, "PNG");
+    }
+}
+
+struct Scene {
+    std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>(QRectF(0, 0, 1024, 768));
+    std::shared_ptr<ListBenchPanel> panel = std::make_shared<ListBenchPanel>();
+    std::unique_ptr<kit::qt::WindowHost> host;
+
+    Scene()
+    {
+        auto root = std::make_shared<kit::ViewController>();
+        window->setRootViewController(root);
+        root->view()->setBackgroundColor(kit::Color::colorWithRed(0.2, 0.22, 0.25));
+        const kit::ViewPtr& panelView = panel->view();
+        panelView->setFrame(QRectF(292, 0, 477, 768));
+        root->view()->addSubview(panelView);
+        window->makeKeyAndVisible();
+        host = std::make_unique<kit::qt::WindowHost>(window);
+        host->show();
+        QCoreApplication::processEvents();
+    }
+    kit::TableView& table() { return *panel->tableView(); }
+};
+
+int snapshot(const QString& folder)
+{
+    primePictures(listFixturePictureURLs(12));
+    Scene scene;
+    scene.panel->mItems = makeListFixture(12);
+    scene.table().setTableFooterView(std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, 477, 50)));
+    scene.table().reloadData();
+    runEventsFor(800);  // the pictures arrive from the disk cache
+    bool ok = true;
+    auto save = [&](const char* name) {
+        scene.host->syncScene();
+        const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+        ok = scene.host->saveScreenshot(path) && ok;
+        std::printf("%s\n", qPrintable(path));
+    };
+    save("list-top.png");
+
+    scene.panel->scrollViewWillBeginDragging(scene.table());
+    scene.table().setContentOffset(QPointF(0, -90));
+    runEventsFor(300);  // the arrow turns
+    save("list-pulled.png");
+
+    scene.panel->scrollViewDidEndDragging(scene.table(), true);
+    runEventsFor(300);
+    save("list-loading.png");
+
+    scene.panel->ptrOnDataSourceDidFinishLoadingNewData();
+    runEventsFor(400);
+    const double bottom = scene.table().contentSize().height() - scene.table().frame().height();
+    scene.table().setContentOffset(QPointF(0, bottom));
+    runEventsFor(300);
+    save("list-bottom.png");
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The image cache writes under the cache folder: keep it out of the user's.
+    QTemporaryDir home;
+    qputenv("XDG_CACHE_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+
+    QStringList args = app.arguments().mid(1);
+    if (args.size() >= 2 && args[0] == QLatin1String("--snapshot"))
+        return snapshot(args[1]);
+    const int rows = args.size() > 0 ? std::max(100, args[0].toInt()) : 1000;
+    const double step = args.size() > 1 ? std::max(1.0, args[1].toDouble()) : 24.0;
+
+    Scene scene;
+    scene.panel->mItems = makeListFixture(rows);
+    kit::TableView& table = scene.table();
+
+    // Reload: every height measured, then the cells in view made and filled.
+    std::vector<double> reloads;
+    QElapsedTimer timer;
+    for (int i = 0; i < 7; ++i) {
+        table.setContentOffset(QPointF(0, 0));
+        timer.start();
+        table.reloadData();
+        table.layoutIfNeeded();
+        reloads.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    const double reloadMs = percentile(reloads, 0.5);
+
+    scene.host->syncScene();
+    scene.host->repaint();
+    const int paintedBefore = scene.host->framesPainted();
+    const double bottom = table.contentSize().height() - table.frame().height();
+    std::vector<double> frames;
+    for (double y = step; y <= bottom + step; y += step) {
+        timer.start();
+        table.setContentOffset(QPointF(0, std::min(y, bottom)));
+        scene.host->syncScene();
+        scene.host->repaint();
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    const int painted = scene.host->framesPainted() - paintedBefore;
+    if (painted != int(frames.size())) {
+        std::printf("only %d of %zu frames were painted\n", painted, frames.size());
+        return 1;
+    }
+    const double median = percentile(frames, 0.5);
+    const double p95 = percentile(frames, 0.95);
+    std::printf("rows %d, content %.0f points\n", rows, table.contentSize().height());
+    std::printf("reload: %.2f ms for %d rows = %.2f ms per 100 rows (median of %zu)\n", reloadMs, rows,
+                reloadMs * 100.0 / rows, reloads.size());
+    std::printf("scroll: %zu frames at %.0f points per frame: median %.2f ms, p95 %.2f ms, max %.2f ms "
+                "(budget 16.7 ms, goal p95 < 8.3 ms: %s)\n",
+                frames.size(), step, median, p95, *std::max_element(frames.begin(), frames.end()),
+                p95 < 8.3 ? "met" : "missed");
+    std::printf("next-page requests at the bottom: %d\n", scene.panel->loadMoreRequests);
+    return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The program's run loop in a Qt window. Makes the QApplication, the window (1024 x 768
+// landscape, or 768 x 1024 with --portrait), the application delegate from `makeDelegate`, hands
+// the delegate the window and calls its launch, shows the window and runs until it closes.
+//
+// Options: --portrait (start in portrait); --screenshot PATH (write the window as a PNG after
+// --screenshot-delay SECONDS, default 1, then quit; also $CORVANE_SCREENSHOT). Ctrl+R rotates.
+#include "Application.h"
+#include <functional>
+#include <memory>
+
+namespace kit::qt {
+
+int applicationMain(int argc, char** argv, const std::function<std::shared_ptr<ApplicationDelegate>()>& makeDelegate);
+
+} // namespace kit::qt

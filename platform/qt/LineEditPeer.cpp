@@ -1,0 +1,154 @@
+#include "LineEditPeer.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPalette>
+
+namespace kit::qt {
+
+namespace {
+
+Qt::Alignment qtAlignment(kit::TextAlignment alignment)
+{
+    switch (alignment) {
+    case kit::TextAlignment::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case kit::TextAlignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case kit::TextAlignment::Left: break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+Qt::InputMethodHints inputHints(const kit::TextField& field)
+{
+    Qt::InputMethodHints hints = Qt::ImhNone;
+    if (field.isSecureTextEntry())
+        hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
+    if (field.keyboardType() == kit::KeyboardType::EmailAddress)
+        hints |= Qt::ImhEmailCharactersOnly;
+    else if (field.keyboardType() == kit::KeyboardType::URL)
+        hints |= Qt::ImhUrlCharactersOnly;
+    if (field.autocorrectionType() == kit::TextAutocorrectionType::No)
+        hints |= Qt::ImhNoPredictiveText;
+    if (field.autocapitalizationType() == kit::TextAutocapitalizationType::None)
+        hints |= Qt::ImhNoAutoUppercase;
+    return hints;
+}
+
+bool isUserFocusReason(Qt::FocusReason reason)
+{
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+}
+
+} // namespace
+
+LineEditPeer::LineEditPeer(kit::TextField& field)
+    : WidgetPeer(new QLineEdit)
+    , m_field(std::static_pointer_cast<kit::TextField>(field.sharedSelf()))
+{
+    QLineEdit* edit = lineEdit();
+    edit->setAttribute(Qt::WA_InputMethodEnabled, true);
+    edit->installEventFilter(this);
+    // textChanged rather than textEdited: the clear button changes the text too.
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_updating)
+            return;
+        if (auto f = this->field())
+            f->peerTextEdited(text);
+    });
+    connect(edit, &QLineEdit::returnPressed, this, [this] {
+        if (auto f = this->field())
+            f->peerReturnPressed();
+    });
+}
+
+LineEditPeer::~LineEditPeer()
+{
+    if (QLineEdit* edit = lineEdit())
+        edit->removeEventFilter(this);
+}
+
+QLineEdit* LineEditPeer::lineEdit() const
+{
+    return static_cast<QLineEdit*>(widget());
+}
+
+void LineEditPeer::place(const QRect& windowRect, const QRegion& visible)
+{
+    QLineEdit* edit = lineEdit();
+    const bool wasVisible = edit && edit->isVisible();
+    WidgetPeer::place(windowRect, visible);
+    // A focus asked for before the editor was shown is given now.
+    if (edit && !wasVisible && edit->isVisible())
+        if (auto f = field(); f && f->isFirstResponder())
+            edit->setFocus(Qt::OtherFocusReason);
+}
+
+void LineEditPeer::update(const kit::TextField& field)
+{
+    QLineEdit* edit = lineEdit();
+    if (!edit)
+        return;
+    m_updating = true;
+    if (edit->text() != field.text())
+        edit->setText(field.text());
+    edit->setPlaceholderText(field.placeholder());
+    edit->setEchoMode(field.isSecureTextEntry() ? QLineEdit::Password : QLineEdit::Normal);
+    const bool editing = field.isEditing();
+    const auto mode = field.clearButtonMode();
+    edit->setClearButtonEnabled(mode == kit::TextFieldViewMode::Always
+                                || (mode == kit::TextFieldViewMode::WhileEditing && editing)
+                                || (mode == kit::TextFieldViewMode::UnlessEditing && !editing));
+    edit->setFont(field.font().qfont());
+    edit->setAlignment(qtAlignment(field.textAlignment()));
+    edit->setEnabled(field.isEnabled());
+    edit->setInputMethodHints(inputHints(field));
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text, field.textColor().qcolor());
+    edit->setPalette(palette);
+    const bool framed = field.borderStyle() != kit::TextBorderStyle::None;
+    edit->setFrame(framed);
+    // A borderless field shows what is drawn under it (a form's own field backgrounds).
+    const QString style = framed ? QString() : QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }");
+    if (edit->styleSheet() != style)
+        edit->setStyleSheet(style);
+    m_updating = false;
+}
+
+void LineEditPeer::setFocused(bool focused)
+{
+    QLineEdit* edit = lineEdit();
+    if (!edit)
+        return;
+    if (focused) {
+        edit->setFocus(Qt::OtherFocusReason);
+    } else if (edit->hasFocus()) {
+        // Back to the window, which routes every key the editors do not take.
+        if (QWidget* host = edit->parentWidget())
+            host->setFocus(Qt::OtherFocusReason);
+        else
+            edit->clearFocus();
+    }
+    if (auto f = field())
+        update(*f);
+}
+
+bool LineEditPeer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == widget() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        auto* focusEvent = static_cast<QFocusEvent*>(event);
+        // Only the user's own moves count: the window losing activation keeps the field's focus.
+        if (isUserFocusReason(focusEvent->reason()))
+            if (auto f = field())
+                f->peerFocusChanged(event->type() == QEvent::FocusIn);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void installTextFieldEditors()
+{
+    kit::TextField::setPeerFactory([](kit::TextField& field) -> std::shared_ptr<kit::NativePeer> {
+        return std::make_shared<LineEditPeer>(field);
+    });
+}
+
+} // namespace kit::qt

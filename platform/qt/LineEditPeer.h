@@ -1,0 +1,40 @@
+#pragma once
+// The native editor of a kit::TextField: a QLineEdit hosted like every native widget (the window
+// host parents, places, masks and stacks it; touches reach it through the model's hit testing).
+// It gives the field the desktop's typing, selection, clipboard and input methods (Chinese
+// through the platform's input method).
+#include "TextField.h"
+#include "WidgetView.h"
+
+#include <QObject>
+#include <memory>
+
+class QLineEdit;
+
+namespace kit::qt {
+
+class LineEditPeer : public QObject, public WidgetPeer, public kit::TextFieldPeer {
+    Q_OBJECT
+public:
+    explicit LineEditPeer(kit::TextField& field);
+    ~LineEditPeer() override;
+
+    void place(const QRect& windowRect, const QRegion& visible) override;
+    void update(const kit::TextField& field) override;
+    void setFocused(bool focused) override;
+
+    QLineEdit* lineEdit() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::shared_ptr<kit::TextField> field() const { return m_field.lock(); }
+    std::weak_ptr<kit::TextField> m_field;
+    bool m_updating = false;
+};
+
+// From now on every text field that reaches a window gets a native editor.
+void installTextFieldEditors();
+
+} // namespace kit::qt

@@ -1,0 +1,233 @@
+#include "WindowHost.h"
+#include "WidgetView.h"
+#include "LineEditPeer.h"
+
+#include "Clock.h"
+#include "Screen.h"
+#include "ScrollView.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTouchEvent>
+#include <QWheelEvent>
+
+namespace kit::qt {
+
+// A transparent widget laid over the natives below it, painting one layer of the model.
+class WindowHost::Layer : public QWidget {
+public:
+    Layer(WindowHost* host, int index) : QWidget(host), m_host(host), m_index(index)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        setAttribute(Qt::WA_NoSystemBackground, true);
+        setAttribute(Qt::WA_TranslucentBackground, true);
+        setAutoFillBackground(false);
+        setGeometry(host->rect());
+    }
+    void setIndex(int index) { m_index = index; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        m_host->paintLayer(p, m_index);
+    }
+
+private:
+    WindowHost* m_host;
+    int m_index;
+};
+
+WindowHost::WindowHost(std::shared_ptr<Window> window, QWidget* parent) : QWidget(parent), m_window(std::move(window))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    setAttribute(Qt::WA_AcceptTouchEvents, true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    setFixedSize(m_window->bounds().size().toSize());
+    setWindowTitle(QStringLiteral("Corvane HD"));
+    m_frameTimer.setSingleShot(true);
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_frameTimer, &QTimer::timeout, this, [this] { frame(); });
+    m_window->setRepaintHandler([this] { scheduleFrame(); });
+    // Text fields shown in this window get native line editors.
+    installTextFieldEditors();
+    scheduleFrame();
+}
+
+WindowHost::~WindowHost() { m_window->setRepaintHandler({}); }
+
+double WindowHost::timestamp() const { return Clock::current().now(); }
+
+void WindowHost::scheduleFrame()
+{
+    if (m_frameQueued)
+        return;
+    m_frameQueued = true;
+    if (!m_frameTimer.isActive())
+        m_frameTimer.start(0);
+}
+
+void WindowHost::frame()
+{
+    m_frameQueued = false;
+    syncScene();
+    update();
+    for (Layer* layer : m_layers)
+        layer->update();
+    // Animations move every frame until they end (about 60 frames per second).
+    if (animationsRunning())
+        m_frameTimer.start(16);
+}
+
+void WindowHost::syncScene()
+{
+    const QSize size = m_window->bounds().size().toSize();
+    if (this->size() != size)
+        setFixedSize(size);
+    m_compositor.analyse(*m_window);
+    const auto& natives = m_compositor.natives();
+    while (m_layers.size() < natives.size())
+        m_layers.push_back(new Layer(this, int(m_layers.size()) + 1));
+    while (m_layers.size() > natives.size()) {
+        delete m_layers.back();
+        m_layers.pop_back();
+    }
+    // Stack: this widget (layer 0), native 1, layer 1, native 2, layer 2 ...
+    std::vector<QWidget*> shown;
+    for (size_t i = 0; i < natives.size(); ++i) {
+        auto* peer = dynamic_cast<WidgetPeer*>(natives[i].view->peer().get());
+        QWidget* widget = peer ? peer->widget() : nullptr;
+        if (widget && widget->parentWidget() != this)
+            widget->setParent(this);
+        if (natives[i].view->peer())
+            natives[i].view->peer()->place(natives[i].windowRect, natives[i].visible);
+        if (widget) {
+            widget->raise();
+            shown.push_back(widget);
+        }
+        m_layers[i]->setGeometry(rect());
+        m_layers[i]->show();
+        m_layers[i]->raise();
+    }
+    // Native widgets whose views left the window or are hidden.
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || dynamic_cast<Layer*>(w))
+            continue;
+        if (std::find(shown.begin(), shown.end(), w) == shown.end() && w->isVisible())
+            w->hide();
+    }
+}
+
+void WindowHost::paintLayer(QPainter& painter, int layer)
+{
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (layer >= m_compositor.layerCount())
+        return;
+    m_compositor.paintLayer(painter, *m_window, layer);
+}
+
+void WindowHost::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    // Below everything: the window's background (black where nothing paints).
+    p.fillRect(rect(), Qt::black);
+    paintLayer(p, 0);
+    ++m_frames;
+}
+
+QImage WindowHost::grabImage()
+{
+    syncScene();
+    return grab().toImage();
+}
+
+bool WindowHost::saveScreenshot(const QString& path) { return grabImage().save(path, "PNG"); }
+
+void WindowHost::rotate()
+{
+    const bool landscape = isLandscape(m_window->orientation());
+    m_window->rotateTo(landscape ? InterfaceOrientation::Portrait : InterfaceOrientation::LandscapeLeft);
+    setFixedSize(m_window->bounds().size().toSize());
+    for (Layer* layer : m_layers)
+        layer->setGeometry(rect());
+    scheduleFrame();
+}
+
+void WindowHost::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_window->touchBegan(event->position(), timestamp());
+    scheduleFrame();
+}
+
+void WindowHost::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    m_window->touchMoved(event->position(), timestamp());
+}
+
+void WindowHost::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_window->touchEnded(event->position(), timestamp());
+}
+
+void WindowHost::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_R && (event->modifiers() & Qt::ControlModifier)) {
+        rotate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool WindowHost::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd: {
+        auto* touch = static_cast<QTouchEvent*>(event);
+        if (touch->points().isEmpty())
+            break;
+        const QPointF at = touch->points().first().position();
+        if (event->type() == QEvent::TouchBegin)
+            m_window->touchBegan(at, timestamp());
+        else if (event->type() == QEvent::TouchUpdate)
+            m_window->touchMoved(at, timestamp());
+        else
+            m_window->touchEnded(at, timestamp());
+        event->accept();
+        return true;
+    }
+    case QEvent::Wheel: {
+        // The wheel scrolls the scroll view under the pointer; a notch (120) is 40 points.
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPointF delta = !wheel->pixelDelta().isNull() ? QPointF(wheel->pixelDelta())
+                                                            : QPointF(wheel->angleDelta()) / 3.0;
+        if (ScrollView::deliverWheel(*m_window, wheel->position(), -delta))
+            scheduleFrame();
+        event->accept();
+        return true;
+    }
+    case QEvent::TouchCancel:
+        m_window->touchCancelled();
+        event->accept();
+        return true;
+    case QEvent::WindowDeactivate:
+        // The touch is lost: gestures must see a cancel, not an end.
+        m_window->touchCancelled();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace kit::qt

@@ -1,0 +1,56 @@
+#pragma once
+// The one top-level Qt window that shows a kit::Window. It paints the model's presentation values,
+// repainting only after a change and while animations run; feeds the mouse (or one touch point)
+// to the model's hit testing; stacks native widgets between painted layers; rotates on Ctrl+R.
+#include "Compositor.h"
+#include "Window.h"
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+namespace kit::qt {
+
+class WindowHost : public QWidget {
+    Q_OBJECT
+public:
+    explicit WindowHost(std::shared_ptr<Window> window, QWidget* parent = nullptr);
+    ~WindowHost() override;
+
+    const std::shared_ptr<Window>& window() const { return m_window; }
+    // Toggles portrait and landscape through the window's rotation.
+    void rotate();
+    // Brings the native widgets and layers up to date with the model now.
+    void syncScene();
+    // The window as it shows now (native widgets included).
+    QImage grabImage();
+    bool saveScreenshot(const QString& path);
+    // Frames painted so far (tests, benchmark).
+    int framesPainted() const { return m_frames; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    class Layer;
+    void scheduleFrame();
+    void frame();
+    void paintLayer(QPainter& painter, int layer);
+    double timestamp() const;
+
+    std::shared_ptr<Window> m_window;
+    Compositor m_compositor;
+    std::vector<Layer*> m_layers;  // painted layers above the natives (layer 1..n); layer 0 is this widget
+    QTimer m_frameTimer;
+    bool m_frameQueued = false;
+    int m_frames = 0;
+    friend class Layer;
+};
+
+} // namespace kit::qt

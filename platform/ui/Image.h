@@ -1,0 +1,62 @@
+#pragma once
+// Immutable bitmaps in points (scale 1: one pixel per point), loaded from the resources, from
+// bytes, or drawn. Stretchable images keep caps that are not scaled when drawn into a larger rect.
+#include <QByteArray>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace kit {
+
+class Painter;
+class Image;
+using ImagePtr = std::shared_ptr<const Image>;
+
+class Image : public std::enable_shared_from_this<Image> {
+public:
+    explicit Image(QImage image, int leftCapWidth = 0, int topCapHeight = 0, bool stretchable = false);
+
+    // A resource image by name, with or without ".png"; cached for the process. Null when missing.
+    static ImagePtr imageNamed(const QString& name);
+    // Null when the bytes are not a picture.
+    static ImagePtr imageWithData(const QByteArray& data);
+    static ImagePtr imageWithContentsOfFile(const QString& path);
+    static ImagePtr imageWithQImage(const QImage& image);
+    // Forgets the images imageNamed() has loaded (tests that swap the resources folder).
+    static void clearCache();
+
+    QSizeF size() const { return QSizeF(m_image.width(), m_image.height()); }
+    const QImage& qimage() const { return m_image; }
+
+    // The stretchable part is the one column at leftCapWidth and the one row at topCapHeight;
+    // the right cap is width - left - 1 and the bottom cap height - top - 1. A cap of 0 scales
+    // that whole dimension instead.
+    ImagePtr stretchableImageWithLeftCapWidth(int leftCapWidth, int topCapHeight) const;
+    int leftCapWidth() const { return m_leftCap; }
+    int topCapHeight() const { return m_topCap; }
+    bool isStretchable() const { return m_stretchable; }
+
+    // Draws the image filling `rect` (caps kept for stretchable images).
+    void drawInRect(Painter& painter, const QRectF& rect, double alpha = 1.0) const;
+    void drawInRect(QPainter& painter, const QRectF& rect) const;
+    void drawAtPoint(Painter& painter, const QPointF& point) const;
+
+    // JPEG bytes at `quality` from 0 to 1.
+    QByteArray jpegRepresentation(double quality) const;
+    QByteArray pngRepresentation() const;
+
+private:
+    QImage m_image;
+    int m_leftCap = 0;
+    int m_topCap = 0;
+    bool m_stretchable = false;
+};
+
+// Draws into a new transparent bitmap of `size` points (scale 1; fractional sizes round up) and
+// returns it as an image.
+ImagePtr renderImage(const QSizeF& size, const std::function<void(Painter&)>& draw);
+
+} // namespace kit

@@ -1,0 +1,161 @@
+// The Qt window, offscreen: what it paints, native widgets stacked under painted views, and mouse
+// input routed through the model.
+#include "Button.h"
+#include "Clock.h"
+#include "ViewController.h"
+#include "WidgetView.h"
+#include "Window.h"
+#include "WindowHost.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kit;
+
+namespace {
+
+void ensureApp()
+{
+    static int argc = 1;
+    static char name[] = "ui_backend_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QApplication(argc, argv);
+}
+
+ViewPtr colored(const QRectF& frame, const QColor& color)
+{
+    auto v = std::make_shared<View>(frame);
+    v->setBackgroundColor(Color(color));
+    return v;
+}
+
+struct Scene {
+    std::shared_ptr<Window> window = std::make_shared<Window>(QRectF(0, 0, 1024, 768));
+    std::shared_ptr<ViewController> root = std::make_shared<ViewController>();
+    std::unique_ptr<qt::WindowHost> host;
+    Scene()
+    {
+        ensureApp();
+        window->setRootViewController(root);
+        root->view()->setBackgroundColor(Color(Qt::red));
+        window->makeKeyAndVisible();
+        host = std::make_unique<qt::WindowHost>(window);
+        host->show();
+    }
+};
+
+TEST(Backend, PaintsTheModelAndSavesAPng)
+{
+    Scene s;
+    auto parent = colored({100, 100, 50, 50}, Qt::blue);
+    parent->addSubview(colored({60, 0, 20, 20}, Qt::green));  // outside its parent: not clipped
+    s.root->view()->addSubview(parent);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("window.png");
+    ASSERT_TRUE(s.host->saveScreenshot(path));
+    const QImage png(path);
+    ASSERT_EQ(png.size(), QSize(1024, 768));
+    EXPECT_EQ(png.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(png.pixelColor(120, 120), QColor(Qt::blue));
+    EXPECT_EQ(png.pixelColor(165, 105), QColor(Qt::green));
+    parent->setClipsToBounds(true);
+    EXPECT_EQ(s.host->grabImage().pixelColor(165, 105), QColor(Qt::red));
+}
+
+TEST(Backend, PaintsPresentationValuesWhileTheModelIsAlreadyThere)
+{
+    ScopedManualClock time;
+    Scene s;
+    auto v = colored({0, 300, 100, 100}, Qt::blue);
+    s.root->view()->addSubview(v);
+    View::beginAnimations();
+    View::setAnimationCurve(AnimationCurve::Linear);
+    v->setFrame({200, 300, 100, 100});
+    View::commitAnimations();
+    time.clock.advance(0.1);
+    const QImage mid = s.host->grabImage();
+    EXPECT_EQ(mid.pixelColor(150, 350), QColor(Qt::blue));
+    EXPECT_EQ(mid.pixelColor(250, 350), QColor(Qt::red)) << "the model frame is not what shows yet";
+    time.clock.advance(0.1);
+    EXPECT_EQ(s.host->grabImage().pixelColor(250, 350), QColor(Qt::blue));
+}
+
+TEST(Backend, RotationResizesTheWindowAndTellsTheRoot)
+{
+    class Root : public ViewController {
+    public:
+        int rotations = 0;
+        bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation) override { return true; }
+        void willAnimateRotationToInterfaceOrientation(InterfaceOrientation, double) override { ++rotations; }
+    };
+    ensureApp();
+    Scene s;
+    auto root = std::make_shared<Root>();
+    s.window->setRootViewController(root);
+    s.host->rotate();
+    EXPECT_EQ(s.host->size(), QSize(768, 1024));
+    EXPECT_EQ(root->view()->frame(), QRectF(0, 0, 768, 1024));
+    EXPECT_EQ(root->rotations, 1);
+    EXPECT_EQ(s.host->grabImage().size(), QSize(768, 1024));
+}
+
+TEST(Backend, NativeWidgetIsCoveredByPaintedViewsAboveItAndClippedByItsAncestors)
+{
+    Scene s;
+    s.root->view()->addSubview(colored({0, 0, 400, 400}, Qt::yellow));  // below the native widget
+    auto clipper = std::make_shared<View>(QRectF(0, 0, 300, 1000));
+    clipper->setClipsToBounds(true);
+    auto* widget = new QWidget;
+    widget->setAutoFillBackground(true);
+    QPalette pal;
+    pal.setColor(QPalette::Window, Qt::green);
+    widget->setPalette(pal);
+    auto native = qt::makeWidgetView(widget, {50, 50, 300, 200});
+    clipper->addSubview(native);
+    s.root->view()->addSubview(clipper);
+    auto shadow = colored({200, 100, 300, 50}, QColor(0, 0, 0, 128));  // translucent, above
+    s.root->view()->addSubview(shadow);
+    const QImage shot = s.host->grabImage();
+    EXPECT_EQ(shot.pixelColor(100, 200), QColor(Qt::green)) << "the widget shows over what lies below it";
+    EXPECT_EQ(shot.pixelColor(320, 200), QColor(Qt::yellow)) << "clipped by its ancestor";
+    const QColor over = shot.pixelColor(250, 120);
+    EXPECT_NEAR(over.green(), 128, 3) << "half-transparent black over the green widget";
+    EXPECT_EQ(over.red(), 0);
+    EXPECT_NEAR(shot.pixelColor(450, 120).red(), 128, 3) << "the same shadow over painted red";
+    native->setHidden(true);
+    EXPECT_EQ(s.host->grabImage().pixelColor(100, 200), QColor(Qt::yellow));
+}
+
+TEST(Backend, MouseGoesThroughHitTestingAndReachesNativeWidgetsWhenTheyAreTheTarget)
+{
+    Scene s;
+    auto* push = new QPushButton("native");
+    int nativeClicks = 0;
+    QObject::connect(push, &QPushButton::clicked, [&] { ++nativeClicks; });
+    auto native = qt::makeWidgetView(push, {0, 0, 200, 100});
+    s.root->view()->addSubview(native);
+    auto button = Button::buttonWithType(ButtonType::Custom);
+    button->setFrame({150, 0, 100, 100});  // covers the right end of the native one
+    int modelTaps = 0;
+    button->addTarget(nullptr, [&](Control*) { ++modelTaps; }, ControlEventTouchUpInside);
+    s.root->view()->addSubview(button);
+    s.host->syncScene();
+    auto click = [&](QPointF at) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, s.host->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(s.host.get(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, s.host->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(s.host.get(), &release);
+    };
+    click({50, 50});
+    EXPECT_EQ(nativeClicks, 1);
+    EXPECT_EQ(modelTaps, 0);
+    click({175, 50});
+    EXPECT_EQ(nativeClicks, 1) << "the painted button above takes it";
+    EXPECT_EQ(modelTaps, 1);
+}
+
+} // namespace
