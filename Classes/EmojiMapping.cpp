@@ -1,5 +1,8 @@
 #include "EmojiMapping.h"
 
+#include "Font.h"
+
+#include <QFont>
 #include <algorithm>
 #include <array>
 
@@ -16,14 +19,14 @@ constexpr std::array<EmojiPair, 55> kPairs{{
     {0xE003, 0x1F48B}, // kiss mark
     {0xE00D, 0x1F44A}, // fisted hand
     {0xE00E, 0x1F44D}, // thumbs up
-    {0xE00F, 0x261D},  // index pointing up
+    {0xE00F, 0x1F446}, // index pointing up (the text font has U+261D as a plain glyph)
     {0xE011, 0x270C},  // victory hand
     {0xE022, 0x2764},  // red heart
     {0xE023, 0x1F494}, // broken heart
     {0xE026, 0x1F552}, // three o'clock
     {0xE032, 0x1F339}, // rose
     {0xE03C, 0x1F3A4}, // microphone
-    {0xE04A, 0x2600},  // sun
+    {0xE04A, 0x1F31E}, // sun (the text font has U+2600 as a plain glyph)
     {0xE04C, 0x1F319}, // crescent moon
     {0xE056, 0x1F60A}, // smiling face with smiling eyes
     {0xE057, 0x1F603}, // grinning face with big eyes
@@ -90,6 +93,17 @@ const EmojiPair* find(char16_t c)
     return it != kPairs.end() && it->privateUse == c ? it : nullptr;
 }
 
+// Some text fonts carry plain outline faces for a few emoji, and the font fallback would find
+// those first; the colour emoji font is put right behind the system font for missing glyphs.
+void preferColourEmoji()
+{
+    static const bool once = [] {
+        QFont::insertSubstitution(kit::Font::systemFontFamily(), QStringLiteral("Noto Color Emoji"));
+        return true;
+    }();
+    (void)once;
+}
+
 void appendStandard(QString& out, char32_t standard)
 {
     const char32_t units[] = {standard};
@@ -103,6 +117,7 @@ void appendStandard(QString& out, char32_t standard)
 
 QString standardEmojiForCodePoint(char16_t codePoint)
 {
+    preferColourEmoji();
     QString out;
     if (const EmojiPair* pair = find(codePoint))
         appendStandard(out, pair->standard);
@@ -111,6 +126,7 @@ QString standardEmojiForCodePoint(char16_t codePoint)
 
 QString emojiDisplayText(const QString& text)
 {
+    preferColourEmoji();
     const auto first = std::find_if(text.begin(), text.end(), [](QChar c) { return find(c.unicode()); });
     if (first == text.end())
         return text;

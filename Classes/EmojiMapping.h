@@ -3,6 +3,8 @@
 // them in the stored text). No installed font draws those, so every place that measures or draws
 // text passes it through here first: each known code point becomes the standard emoji it stands
 // for. Measuring and drawing must both use it, or row heights stop matching what is drawn.
+// The first call also puts the colour emoji font right behind the system font, so emoji never
+// come out as plain outlines from another text font.
 #include <QString>
 
 // `text` with every known private-use emoji replaced by its standard emoji; returned unchanged

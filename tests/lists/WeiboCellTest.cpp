@@ -114,11 +114,15 @@ TEST(WeiboCell, PictureViewsFollowTheRecord)
         if (!k.shown)
             continue;
         EXPECT_EQ(c.thumbnail()->imageURL(), QUrl(k.url));
+        EXPECT_TRUE(c.thumbnail()->image());  // the placeholder until the picture comes
         const double top = k.frameBelowText ? t + 53 : 25;
         EXPECT_EQ(c.frameView()->frame(), QRectF(368, top, 105, 118));
         EXPECT_EQ(c.thumbnail()->frame(), QRectF(376, top + 26, 80, 80));
     }
     EXPECT_EQ(c.cell->row(), 7);
+    auto avatar = std::dynamic_pointer_cast<kit::ImageView>(c.tagged(WeiboCell::AvatarTag));
+    ASSERT_TRUE(avatar);
+    EXPECT_TRUE(avatar->image());
 }
 
 TEST(WeiboCell, CountsAreKeptInTheListsRecord)
