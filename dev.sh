@@ -15,7 +15,7 @@ PACKAGES=(
   libxml2-dev libsqlite3-dev sqlite3 libicu-dev icu-devtools
   fonts-noto-cjk fonts-noto-color-emoji gnome-keyring dbus dbus-daemon dbus-bin
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openssl ca-certificates
+  xvfb xauth openssl libssl-dev ca-certificates
 )
 
 need_packages() {

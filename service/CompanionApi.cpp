@@ -1,0 +1,140 @@
+#include "CompanionApi.h"
+
+#include "ReplyWriter.h"
+
+#include <QRegularExpression>
+#include <QXmlStreamWriter>
+
+namespace service {
+
+namespace {
+
+HttpReply retReply(int status, const QList<QPair<QString, QString>>& fields)
+{
+    HttpReply reply;
+    reply.status = status;
+    QXmlStreamWriter w(&reply.body);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("root"));
+    w.writeStartElement(QStringLiteral("ret"));
+    for (const auto& [key, value] : fields)
+        w.writeTextElement(key, value);
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    return reply;
+}
+
+HttpReply refusal(int status, const QString& message)
+{
+    return retReply(status, {{QStringLiteral("code"), QString::number(status)}, {QStringLiteral("msg"), message}});
+}
+
+} // namespace
+
+AppConfiguration::AppConfiguration(const QString& baseUrl) : mBaseUrl(baseUrl)
+{
+    restoreDefaults();
+}
+
+bool AppConfiguration::set(const QString& rawKey, const QString& rawValue)
+{
+    // Keys become element names and values their text.
+    static const QRegularExpression elementName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.-]*$"));
+    if (!elementName.match(rawKey).hasMatch())
+        return false;
+    const QString key = rawKey;
+    const QString value = ReplyWriter::withoutCharactersXmlCannotCarry(rawValue);
+    for (qsizetype i = 0; i < mEntries.size(); ++i) {
+        if (mEntries[i].first == key) {
+            if (value.isEmpty())
+                mEntries.removeAt(i);
+            else
+                mEntries[i].second = value;
+            return true;
+        }
+    }
+    if (!value.isEmpty())
+        mEntries.append({key, value});
+    return true;
+}
+
+void AppConfiguration::clear()
+{
+    mEntries.clear();
+}
+
+void AppConfiguration::restoreDefaults()
+{
+    mEntries = {
+        {QStringLiteral("alert_notice"), QStringLiteral("欢迎体验演示服务：这里的帐号、微博和图片都是本机生成的演示数据。")},
+        {QStringLiteral("alert_expire_interval"), QStringLiteral("86400")},
+        {QStringLiteral("version"), QStringLiteral("1100")},
+        {QStringLiteral("update_url"), mBaseUrl + QStringLiteral("/client")},
+        {QStringLiteral("auto_follow"), QStringLiteral("1")},
+    };
+}
+
+CompanionApi::CompanionApi(Store& store, AppConfiguration& configuration, QString baseUrl)
+    : mStore(store), mConfiguration(configuration), mBaseUrl(std::move(baseUrl))
+{
+}
+
+HttpReply CompanionApi::handle(const ServiceRequest& request, const QString& path)
+{
+    if (request.method != "GET")
+        return refusal(405, QStringLiteral("method not allowed"));
+    const QString action = request.param(QStringLiteral("a"));
+    if (path == QStringLiteral("api/i_%1/index.php").arg(QLatin1String(kAppId))) {
+        if (action == QLatin1String("channel_list"))
+            return channelList(request);
+    } else if (path == QLatin1String("api/i_app/index.php")) {
+        if (action == QLatin1String("get_app_info"))
+            return appInfo(request);
+    }
+    return refusal(404, QStringLiteral("no such request"));
+}
+
+HttpReply CompanionApi::channelList(const ServiceRequest& request)
+{
+    bool ok = false;
+    const int page = request.param(QStringLiteral("pn")).toInt(&ok);
+    if (!ok || page < 1 || request.param(QStringLiteral("version")).isEmpty())
+        return refusal(400, QStringLiteral("pn and version are required"));
+    HttpReply reply;
+    QXmlStreamWriter w(&reply.body);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("channels"));
+    // Every channel fits on the first page.
+    if (page == 1) {
+        for (const Channel& channel : mStore.channels()) {
+            const std::optional<QString> secret = mStore.tokenSecret(channel.token);
+            if (!secret)
+                continue;
+            w.writeStartElement(QStringLiteral("item"));
+            w.writeTextElement(QStringLiteral("id"), QString::number(channel.id));
+            w.writeTextElement(QStringLiteral("title"), channel.title);
+            w.writeTextElement(QStringLiteral("thumb_url"),
+                               mBaseUrl + QStringLiteral("/pic/channel/%1.jpg").arg(channel.id));
+            w.writeTextElement(QStringLiteral("access_token_key"), channel.token);
+            w.writeTextElement(QStringLiteral("access_token_secret"), *secret);
+            w.writeEndElement();
+        }
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return reply;
+}
+
+HttpReply CompanionApi::appInfo(const ServiceRequest& request)
+{
+    if (request.param(QStringLiteral("appid")) != QLatin1String(kAppId))
+        return refusal(404, QStringLiteral("unknown application"));
+    if (request.param(QStringLiteral("version")).isEmpty())
+        return refusal(400, QStringLiteral("version is required"));
+    return retReply(200, mConfiguration.entries());
+}
+
+} // namespace service

@@ -1,0 +1,49 @@
+#pragma once
+// The companion service under "/companion/": the channel list and the application
+// configuration, in the XML its client reads (item elements; one ret element).
+#include "HttpMessage.h"
+#include "Store.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace service {
+
+// The application configuration that get_app_info answers: notices, update hints and the
+// follow offer. Tests change it through the control endpoint or the --app-info option.
+class AppConfiguration {
+public:
+    explicit AppConfiguration(const QString& baseUrl);
+
+    // Sets a key; an empty value removes it (an absent key is what the client reads as unset).
+    // False for a key that cannot be an element name.
+    bool set(const QString& key, const QString& value);
+    void clear();
+    void restoreDefaults();
+    const QList<QPair<QString, QString>>& entries() const { return mEntries; }
+
+private:
+    QString mBaseUrl;
+    QList<QPair<QString, QString>> mEntries;
+};
+
+class CompanionApi {
+public:
+    static constexpr const char* kAppId = "vevuzudivediz_ez";
+
+    CompanionApi(Store& store, AppConfiguration& configuration, QString baseUrl);
+
+    // `path`: the request path after "companion/", runs of "/" already made one.
+    HttpReply handle(const ServiceRequest& request, const QString& path);
+
+private:
+    HttpReply channelList(const ServiceRequest& request);
+    HttpReply appInfo(const ServiceRequest& request);
+
+    Store& mStore;
+    AppConfiguration& mConfiguration;
+    QString mBaseUrl;
+};
+
+} // namespace service

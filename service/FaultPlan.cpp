@@ -1,0 +1,154 @@
+#include "FaultPlan.h"
+
+#include <QStringList>
+
+namespace service {
+
+namespace {
+
+std::optional<FaultKind> kindNamed(const QString& name)
+{
+    static const QList<QPair<QString, FaultKind>> kinds = {
+        {QStringLiteral("slow"), FaultKind::Slow},     {QStringLiteral("drop"), FaultKind::Drop},
+        {QStringLiteral("cut"), FaultKind::Cut},       {QStringLiteral("garble"), FaultKind::Garble},
+        {QStringLiteral("error"), FaultKind::Error},   {QStringLiteral("reset"), FaultKind::Reset},
+    };
+    for (const auto& [n, k] : kinds)
+        if (n == name)
+            return k;
+    return std::nullopt;
+}
+
+bool readInt(const QString& text, int low, int high, int* out)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high)
+        return false;
+    *out = value;
+    return true;
+}
+
+} // namespace
+
+QString faultKindName(FaultKind kind)
+{
+    switch (kind) {
+    case FaultKind::Slow: return QStringLiteral("slow");
+    case FaultKind::Drop: return QStringLiteral("drop");
+    case FaultKind::Cut: return QStringLiteral("cut");
+    case FaultKind::Garble: return QStringLiteral("garble");
+    case FaultKind::Error: return QStringLiteral("error");
+    case FaultKind::Reset: return QStringLiteral("reset");
+    }
+    return QString();
+}
+
+std::optional<Fault> FaultPlan::fromFields(const oauth::Parameters& fields, QString* error)
+{
+    Fault fault;
+    bool haveKind = false;
+    for (const auto& [name, value] : fields) {
+        if (name == QLatin1String("path")) {
+            fault.pathPrefix = value;
+            while (fault.pathPrefix.startsWith(QLatin1Char('/')))
+                fault.pathPrefix.remove(0, 1);
+        } else if (name == QLatin1String("kind")) {
+            const std::optional<FaultKind> kind = kindNamed(value);
+            if (!kind) {
+                *error = QStringLiteral("unknown fault kind \"%1\"").arg(value);
+                return std::nullopt;
+            }
+            fault.kind = *kind;
+            haveKind = true;
+        } else if (name == QLatin1String("count")) {
+            if (!readInt(value, 1, 1000000, &fault.remaining)) {
+                *error = QStringLiteral("count must be a number from 1");
+                return std::nullopt;
+            }
+        } else if (name == QLatin1String("status")) {
+            if (!readInt(value, 100, 599, &fault.status)) {
+                *error = QStringLiteral("status must be an HTTP status from 100 to 599");
+                return std::nullopt;
+            }
+        } else if (name == QLatin1String("delay_ms")) {
+            if (!readInt(value, 0, 600000, &fault.delayMs)) {
+                *error = QStringLiteral("delay_ms must be from 0 to 600000");
+                return std::nullopt;
+            }
+        } else {
+            *error = QStringLiteral("unknown fault field \"%1\"").arg(name);
+            return std::nullopt;
+        }
+    }
+    if (!haveKind) {
+        *error = QStringLiteral("a fault needs a kind");
+        return std::nullopt;
+    }
+    return fault;
+}
+
+std::optional<Fault> FaultPlan::fromSpec(const QString& spec, QString* error)
+{
+    oauth::Parameters fields;
+    for (const QString& item : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        if (eq <= 0) {
+            *error = QStringLiteral("fault field \"%1\" is not name=value").arg(item);
+            return std::nullopt;
+        }
+        fields.append({item.left(eq).trimmed(), item.mid(eq + 1).trimmed()});
+    }
+    return fromFields(fields, error);
+}
+
+void FaultPlan::add(const Fault& fault)
+{
+    mFaults.append(fault);
+}
+
+void FaultPlan::clear()
+{
+    mFaults.clear();
+}
+
+std::optional<Fault> FaultPlan::take(const QString& path)
+{
+    for (qsizetype i = 0; i < mFaults.size(); ++i) {
+        Fault& f = mFaults[i];
+        if (!path.startsWith(f.pathPrefix))
+            continue;
+        const Fault taken = f;
+        if (--f.remaining <= 0)
+            mFaults.removeAt(i);
+        return taken;
+    }
+    return std::nullopt;
+}
+
+QString FaultPlan::describe() const
+{
+    QStringList lines;
+    for (const Fault& f : mFaults)
+        lines.append(QStringLiteral("path=%1 kind=%2 remaining=%3 status=%4 delay_ms=%5")
+                         .arg(f.pathPrefix, faultKindName(f.kind))
+                         .arg(f.remaining)
+                         .arg(f.status)
+                         .arg(f.delayMs));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void FaultPlan::rememberReset(const QByteArray& fingerprint, qint64 nowMs)
+{
+    for (auto it = mResets.begin(); it != mResets.end();)
+        it = nowMs - it.value() > kResendWindowMs ? mResets.erase(it) : std::next(it);
+    mResets.insert(fingerprint, nowMs);
+}
+
+bool FaultPlan::isResetAgain(const QByteArray& fingerprint, qint64 nowMs)
+{
+    const auto it = mResets.constFind(fingerprint);
+    return it != mResets.constEnd() && nowMs - it.value() <= kResendWindowMs;
+}
+
+} // namespace service

@@ -1,0 +1,55 @@
+#pragma once
+// Decides what the stand-in answers to one request: the control endpoint, the companion
+// service, pictures and pages, the xAuth token request and the signed microblog API. The
+// transport (sockets, TLS, faults on the wire) is the server's business.
+#include "CompanionApi.h"
+#include "FaultPlan.h"
+#include "HttpMessage.h"
+#include "MicroblogApi.h"
+#include "OAuthVerifier.h"
+#include "Store.h"
+
+#include <optional>
+
+namespace service {
+
+struct ServiceConfig {
+    QString consumerKey = QStringLiteral("2840021517");
+    QString consumerSecret = QStringLiteral("6f1c0b7e9a3d4c52b8e1f0a7d6c5b4a3");
+    QString clientName = QStringLiteral("Corvane HD");
+    QString baseUrl; // "http://127.0.0.1:<port>"
+};
+
+struct RoutedReply {
+    HttpReply reply;
+    std::optional<Fault> fault; // what the transport does to the reply instead of sending it whole
+    qint64 userId = 0;          // the account that asked, for the log
+};
+
+class ServiceRouter {
+public:
+    ServiceRouter(Store& store, const ServiceConfig& config);
+
+    RoutedReply route(const ServiceRequest& request);
+
+    FaultPlan& faults() { return mFaults; }
+    AppConfiguration& appConfiguration() { return mAppConfiguration; }
+
+private:
+    HttpReply control(const ServiceRequest& request, const QString& path);
+    HttpReply picture(const QString& path);
+    HttpReply page(const QString& title, const QString& text);
+    HttpReply accessToken(const ServiceRequest& request);
+    HttpReply api(const ServiceRequest& request, const QString& path, qint64* userId);
+    HttpReply apiError(const QString& path, int status, int code, const QString& message);
+
+    Store& mStore;
+    ServiceConfig mConfig;
+    OAuthVerifier mVerifier;
+    AppConfiguration mAppConfiguration;
+    MicroblogApi mApi;
+    CompanionApi mCompanion;
+    FaultPlan mFaults;
+};
+
+} // namespace service

@@ -1,0 +1,527 @@
+// The running stand-in over real HTTP and TLS on one loopback port, every request signed by the
+// OAuth library the client uses, so the stand-in's own signature check is tested against it.
+#include "StandInClient.h"
+#include "StandInProcess.h"
+#include "XmlTree.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QSet>
+#include <QSslSocket>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace servicetest;
+
+namespace {
+
+// The service's texts carry four HTML entities; the client decodes them the same way.
+QString decodeEntities(QString text)
+{
+    return text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+}
+
+QStringList statusIds(const Reply& reply)
+{
+    QStringList ids;
+    const XmlNode root = parseXml(reply.body);
+    for (const XmlNode* status : root.all("status"))
+        ids << status->value("id");
+    return ids;
+}
+
+QByteArray jpegPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+class StandInServiceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        service = new StandInProcess;
+        started = service->start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete service;
+        service = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(started) << service->errorText().toStdString();
+        ASSERT_TRUE(service->clearFaults());
+    }
+
+    // A client signed in as a sample account.
+    std::unique_ptr<StandInClient> signedIn(const char* login, const char* password)
+    {
+        auto client = std::make_unique<StandInClient>(*service);
+        const std::optional<TokenPair> token = client->login(login, password);
+        EXPECT_TRUE(token.has_value()) << login;
+        if (token)
+            client->setToken(*token);
+        return client;
+    }
+
+    static StandInProcess* service;
+    static bool started;
+};
+
+StandInProcess* StandInServiceTest::service = nullptr;
+bool StandInServiceTest::started = false;
+
+TEST_F(StandInServiceTest, SignaturesAreCheckedAndNoncesUsedOnce)
+{
+    auto client = signedIn(kDemoLogin, kDemoPassword);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    struct Case {
+        const char* name;
+        Tampering tampering;
+        int status;
+    };
+    const Case cases[] = {
+        {"signed correctly", {}, 200},
+        {"wrong signature", {std::nullopt, std::nullopt, true, false}, 401},
+        {"stale timestamp", {now - 3600, std::nullopt, false, false}, 401},
+        {"timestamp from the future", {now + 3600, std::nullopt, false, false}, 401},
+        {"no signature at all", {std::nullopt, std::nullopt, false, true}, 401},
+    };
+    for (const Case& c : cases) {
+        client->setTampering(c.tampering);
+        const Reply reply = client->get("statuses/home_timeline.xml", {{"page", "1"}, {"count", "5"}});
+        EXPECT_EQ(reply.status, c.status) << c.name << ": " << reply.body.constData();
+        if (c.status == 401) {
+            const XmlNode error = parseXml(reply.body);
+            EXPECT_EQ(error.name, "hash") << c.name;
+            EXPECT_EQ(error.value("request"), "/statuses/home_timeline.xml") << c.name;
+            EXPECT_GT(error.value("error_code").toInt(), 0) << c.name;
+            EXPECT_FALSE(error.value("error").isEmpty()) << c.name;
+        }
+    }
+
+    Tampering sameNonce;
+    sameNonce.nonce = "fixed-nonce-" + QByteArray::number(now);
+    client->setTampering(sameNonce);
+    EXPECT_EQ(client->get("statuses/unread.xml", {{"source", kConsumerKey}}).status, 200);
+    EXPECT_EQ(client->get("statuses/unread.xml", {{"source", kConsumerKey}}).status, 401) << "a nonce is used once";
+
+    StandInClient stranger(*service);
+    stranger.setToken({"not-issued", "by-the-stand-in"});
+    EXPECT_EQ(stranger.get("account/verify_credentials.xml").status, 401);
+}
+
+TEST_F(StandInServiceTest, XAuthGivesATokenForTheRightPasswordOnly)
+{
+    StandInClient client(*service);
+    const Reply good = client.requestToken(kDemoLogin, kDemoPassword);
+    ASSERT_EQ(good.status, 200) << good.body.constData();
+    const QUrlQuery form(QString::fromUtf8(good.body));
+    EXPECT_FALSE(form.queryItemValue("oauth_token").isEmpty());
+    EXPECT_FALSE(form.queryItemValue("oauth_token_secret").isEmpty());
+
+    const Reply wrong = client.requestToken(kDemoLogin, "not-the-password");
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_EQ(parseXml(wrong.body).name, "hash");
+    EXPECT_FALSE(wrong.body.contains("oauth_token"));
+
+    // The token works: the credentials check names the account.
+    client.setToken({form.queryItemValue("oauth_token"), form.queryItemValue("oauth_token_secret")});
+    const XmlNode me = parseXml(client.get("account/verify_credentials.xml").body);
+    EXPECT_EQ(me.name, "user");
+    EXPECT_EQ(me.value("id"), kDemoAccountId);
+    EXPECT_EQ(me.value("screen_name"), QStringLiteral("演示用户"));
+}
+
+TEST_F(StandInServiceTest, PlainHttpAndTlsShareOnePort)
+{
+    auto client = signedIn(kFriendLogin, kFriendPassword);
+    // Plain http: a signed read.
+    const Reply plain = client->get("account/verify_credentials.xml");
+    EXPECT_EQ(plain.status, 200);
+    // TLS on the same port: the picture of an avatar and the companion configuration.
+    const Reply tls = client->fetch(service->httpsBase() + "/avatar/" + kFriendAccountId + "/50.jpg");
+    EXPECT_EQ(tls.status, 200) << tls.errorText.toStdString();
+    EXPECT_FALSE(QImage::fromData(tls.body).isNull());
+    const Reply companion = client->fetch(service->companionBaseUrl()
+                                          + "api/i_app/index.php?a=get_app_info&appid=" + kCompanionAppId
+                                          + "&version=1100&dt=x86_64");
+    EXPECT_EQ(companion.status, 200) << companion.errorText.toStdString();
+    EXPECT_EQ(parseXml(companion.body).child("ret")->value("version"), "1100");
+
+    // The password never goes over plain http.
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(service->httpBase() + "/oauth/access_token"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    QNetworkReply* reply = manager.post(request, "x_auth_mode=client_auth&x_auth_username=a&x_auth_password=b");
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 403);
+    delete reply;
+
+    // Without the stand-in's certificate as a trusted authority, TLS fails: checks stay on.
+    QNetworkRequest untrusted(QUrl(service->httpsBase() + "/avatar/" + kFriendAccountId + "/50.jpg"));
+    QNetworkReply* refused = manager.get(untrusted);
+    QObject::connect(refused, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(refused->error(), QNetworkReply::SslHandshakeFailedError);
+    delete refused;
+}
+
+TEST_F(StandInServiceTest, APostAppearsInTheHomeTimelineOfAFollower)
+{
+    auto demo = signedIn(kDemoLogin, kDemoPassword);
+    const QString text = QStringLiteral("签名测试 a&b=c d <b>\"引号\"</b> %1 [哈哈]").arg(QDateTime::currentMSecsSinceEpoch());
+    const Reply posted = demo->post("statuses/update.xml", {{"status", text}});
+    ASSERT_EQ(posted.status, 200) << posted.body.constData();
+    const XmlNode status = parseXml(posted.body);
+    ASSERT_EQ(status.name, "status");
+    EXPECT_EQ(decodeEntities(status.value("text")), text);
+    EXPECT_EQ(status.child("user")->value("id"), kDemoAccountId);
+    EXPECT_EQ(status.child("source")->value("a"), "Corvane HD");
+    const QString id = status.value("id");
+
+    // The friend account follows the demo account and sees the post on top.
+    auto friendClient = signedIn(kFriendLogin, kFriendPassword);
+    const Reply home = friendClient->get("statuses/home_timeline.xml", {{"count", "5"}});
+    ASSERT_EQ(home.status, 200);
+    const XmlNode timeline = parseXml(home.body);
+    ASSERT_FALSE(timeline.all("status").isEmpty());
+    EXPECT_EQ(timeline.all("status").first()->value("id"), id);
+    EXPECT_EQ(decodeEntities(timeline.all("status").first()->value("text")), text);
+
+    // Someone who does not follow the demo account does not see it.
+    auto food = signedIn("food@corvane.test", "food123");
+    EXPECT_FALSE(statusIds(food->get("statuses/home_timeline.xml", {{"count", "50"}})).contains(id));
+
+    // A repost quotes it, a comment counts, and the author's unread comments grow until reset.
+    const Reply repost = friendClient->post("statuses/repost/" + id + ".xml", {{"status", "转发[good]"}, {"is_comment", "1"}});
+    ASSERT_EQ(repost.status, 200) << repost.body.constData();
+    EXPECT_EQ(parseXml(repost.body).child("retweeted_status")->value("id"), id);
+    ASSERT_EQ(demo->get("statuses/reset_count.xml", {{"type", "1"}}).status, 200);
+    const Reply comment = friendClient->post("statuses/comment.xml", {{"id", id}, {"comment", "好棒"}});
+    ASSERT_EQ(comment.status, 200) << comment.body.constData();
+    EXPECT_EQ(parseXml(comment.body).child("status")->value("id"), id);
+
+    const XmlNode counts = parseXml(demo->get("statuses/counts.xml", {{"ids", id + ","}}).body);
+    ASSERT_EQ(counts.all("count").size(), 1);
+    EXPECT_EQ(counts.all("count").first()->value("rt"), "1");
+    EXPECT_EQ(counts.all("count").first()->value("comments"), "2"); // the repost's comment and this one
+    EXPECT_EQ(parseXml(demo->get("statuses/unread.xml", {{"source", kConsumerKey}}).body).value("comments"), "1");
+    ASSERT_EQ(demo->get("statuses/reset_count.xml", {{"type", "1"}}).status, 200);
+    EXPECT_EQ(parseXml(demo->get("statuses/unread.xml", {{"source", kConsumerKey}}).body).value("comments"), "0");
+
+    // Deleting it takes it out of the timeline; the repost now quotes a removed post.
+    EXPECT_EQ(friendClient->post("statuses/destroy/" + id + ".xml").status, 403) << "only the author deletes";
+    ASSERT_EQ(demo->post("statuses/destroy/" + id + ".xml").status, 200);
+    EXPECT_FALSE(statusIds(friendClient->get("statuses/home_timeline.xml", {{"count", "5"}})).contains(id));
+}
+
+TEST_F(StandInServiceTest, RefusedWritesAreErrorDocumentsAndChangeNothing)
+{
+    auto demo = signedIn(kDemoLogin, kDemoPassword);
+    const QString friendsPost = statusIds(demo->get(QStringLiteral("statuses/user_timeline/%1.xml").arg(kFriendAccountId),
+                                                    {{"count", "1"}}))
+                                    .value(0);
+    ASSERT_FALSE(friendsPost.isEmpty());
+    const QString otherComment =
+        parseXml(demo->post("statuses/comment.xml", {{"id", friendsPost}, {"comment", "先留个言"}}).body).value("id");
+    ASSERT_FALSE(otherComment.isEmpty());
+    const auto myLatest = [&] { return statusIds(demo->get("statuses/user_timeline.xml", {{"count", "1"}})); };
+    const auto commentCount = [&] {
+        return parseXml(demo->get("statuses/counts.xml", {{"ids", friendsPost}}).body).child("count")->value("comments");
+    };
+    const QStringList latestBefore = myLatest();
+    const QString commentsBefore = commentCount();
+
+    struct Case {
+        const char* name;
+        QString path;
+        Params form;
+        int status;
+    };
+    const QString tooLong(141, QChar(0x4e2d)); // 141 Chinese characters: 141 units
+    const Case cases[] = {
+        {"empty post", "statuses/update.xml", {{"status", "   "}}, 400},
+        {"post too long", "statuses/update.xml", {{"status", tooLong}}, 400},
+        {"control character", "statuses/update.xml", {{"status", QStringLiteral("a\u0001b")}}, 400},
+        {"reply to nothing", "statuses/update.xml", {{"status", "hi"}, {"in_reply_to_status_id", "1"}}, 400},
+        {"latitude out of range", "statuses/update.xml", {{"status", "hi"}, {"lat", "90.5"}, {"long", "10"}}, 400},
+        {"repost of nothing", "statuses/repost/1.xml", {{"status", "x"}}, 400},
+        {"comment without post", "statuses/comment.xml", {{"comment", "x"}}, 400},
+        {"answer to a comment of another post, with a repost",
+         "statuses/comment.xml",
+         {{"id", latestBefore.value(0)}, {"cid", otherComment}, {"comment", "x"}, {"is_repost", "1"}},
+         400},
+        {"comment too long to repost",
+         "statuses/comment.xml",
+         {{"id", friendsPost}, {"comment", tooLong}, {"is_repost", "1"}},
+         400},
+        {"not an id", "statuses/destroy/12a.xml", {}, 404},
+        {"delete someone else's post", "statuses/destroy/" + friendsPost + ".xml", {}, 403},
+        {"follow oneself", "friendships/create.xml", {{"user_id", kDemoAccountId}}, 400},
+        {"unknown operation", "statuses/nothing.xml", {}, 404},
+        {"wrong method", "statuses/home_timeline.xml", {}, 405},
+    };
+    for (const Case& c : cases) {
+        const Reply reply = demo->post(c.path, c.form);
+        EXPECT_EQ(reply.status, c.status) << c.name << ": " << reply.body.constData();
+        const XmlNode error = parseXml(reply.body);
+        EXPECT_EQ(error.name, "hash") << c.name;
+        EXPECT_FALSE(error.value("error").isEmpty()) << c.name;
+    }
+    EXPECT_EQ(myLatest(), latestBefore);
+    EXPECT_EQ(commentCount(), commentsBefore);
+    EXPECT_EQ(demo->post("favorites/create/" + friendsPost + ".xml").status, 200);
+    EXPECT_EQ(demo->post("favorites/create/" + friendsPost + ".xml").status, 400) << "a favourite once";
+    EXPECT_EQ(statusIds(demo->get("favorites.xml", {{"page", "1"}})).value(0), friendsPost);
+    EXPECT_EQ(demo->post("favorites/destroy/" + friendsPost + ".xml").status, 200);
+    EXPECT_FALSE(statusIds(demo->get("favorites.xml", {{"page", "1"}})).contains(friendsPost));
+}
+
+TEST_F(StandInServiceTest, PagingByMaximumIdReturnsNoPostTwice)
+{
+    auto demo = signedIn(kDemoLogin, kDemoPassword);
+    QStringList seen;
+    quint64 maxId = 0;
+    for (int page = 0; page < 100; ++page) {
+        Params query{{"count", "20"}, {"page", "1"}};
+        if (maxId)
+            query.append({"max_id", QString::number(maxId - 1)});
+        const QStringList ids = statusIds(demo->get("statuses/home_timeline.xml", query));
+        if (ids.isEmpty())
+            break;
+        for (const QString& id : ids) {
+            EXPECT_FALSE(seen.contains(id)) << id.toStdString();
+            if (maxId) {
+                EXPECT_LT(id.toULongLong(), maxId);
+            }
+            seen << id;
+        }
+        maxId = ids.last().toULongLong();
+    }
+    EXPECT_GT(seen.size(), 100) << "the demo's home timeline spans many pages";
+
+    // The client's next page of an empty list asks with the largest unsigned id.
+    EXPECT_EQ(statusIds(demo->get("statuses/home_timeline.xml", {{"max_id", "18446744073709551615"}, {"count", "3"}})),
+              seen.mid(0, 3));
+    // since_id gives only what is newer.
+    EXPECT_EQ(statusIds(demo->get("statuses/home_timeline.xml", {{"since_id", seen.at(3)}})), seen.mid(0, 3));
+}
+
+TEST_F(StandInServiceTest, FollowersComeInCursorPagesOfTwenty)
+{
+    auto demo = signedIn(kDemoLogin, kDemoPassword);
+    QSet<QString> users;
+    int pages = 0;
+    for (int cursor = 0; cursor < 200; cursor += 20) {
+        const XmlNode list = parseXml(demo->get(QStringLiteral("statuses/followers/%1.xml").arg(kDemoAccountId),
+                                                {{"cursor", QString::number(cursor)}})
+                                          .body);
+        const QList<const XmlNode*> page = list.child("users")->all("user");
+        if (page.isEmpty())
+            break;
+        ++pages;
+        EXPECT_LE(page.size(), 20);
+        for (const XmlNode* user : page)
+            users.insert(user->value("id"));
+    }
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(users.size(),
+              parseXml(demo->get("account/verify_credentials.xml").body).value("followers_count").toInt());
+
+    // Unfollowing and following again change what later reads return.
+    const auto following = [&] {
+        return parseXml(demo->get("friendships/show.xml", {{"target_id", kOfficialAccountId}}).body)
+            .child("target")
+            ->value("followed_by");
+    };
+    ASSERT_EQ(following(), "false");
+    ASSERT_EQ(demo->post("friendships/create.xml", {{"user_id", kOfficialAccountId}}).status, 200);
+    EXPECT_EQ(following(), "true");
+    EXPECT_EQ(demo->post("friendships/create.xml", {{"user_id", kOfficialAccountId}}).status, 400);
+    ASSERT_EQ(demo->post("friendships/destroy.xml", {{"user_id", kOfficialAccountId}}).status, 200);
+    EXPECT_EQ(following(), "false");
+}
+
+TEST_F(StandInServiceTest, AnUploadedPictureIsServedInThreeSizes)
+{
+    auto demo = signedIn(kDemoLogin, kDemoPassword);
+    const Reply upload = demo->postMultipart("statuses/upload.xml", {{"status", "图片 a&b"}}, jpegPicture(1200, 900));
+    ASSERT_EQ(upload.status, 200) << upload.body.constData();
+    const XmlNode status = parseXml(upload.body);
+    EXPECT_EQ(decodeEntities(status.value("text")), "图片 a&b");
+    QList<QSize> sizes;
+    for (const char* key : {"thumbnail_pic", "bmiddle_pic", "original_pic"}) {
+        const Reply picture = demo->fetch(status.value(key));
+        ASSERT_EQ(picture.status, 200) << key;
+        const QImage image = QImage::fromData(picture.body);
+        ASSERT_FALSE(image.isNull()) << key;
+        sizes << image.size();
+    }
+    EXPECT_EQ(sizes[0].width(), 120);
+    EXPECT_EQ(sizes[1].width(), 440);
+    EXPECT_EQ(sizes[2], QSize(1200, 900));
+    EXPECT_TRUE(status.value("bmiddle_pic").contains("/bmiddle/"));
+    EXPECT_EQ(QString(status.value("bmiddle_pic")).replace("/bmiddle/", "/large/"), status.value("original_pic"));
+
+    const Reply notAPicture = demo->postMultipart("statuses/upload.xml", {{"status", "坏图"}},
+                                                  QByteArray::fromHex("ffd8ffe000104a464946"));
+    EXPECT_EQ(notAPicture.status, 400);
+    EXPECT_EQ(parseXml(notAPicture.body).name, "hash");
+}
+
+TEST_F(StandInServiceTest, FaultsComeOnRequestAndGoAway)
+{
+    auto demo = signedIn(kDemoLogin, kDemoPassword);
+    const Params query{{"source", kConsumerKey}};
+    struct Case {
+        const char* kind;
+        int status;                       // HTTP status, 0: no reply
+        QNetworkReply::NetworkError error;
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        {"error", 503, QNetworkReply::ServiceUnavailableError, true},
+        {"garble", 200, QNetworkReply::NoError, false},
+        {"cut", 200, QNetworkReply::NoError, false},
+        {"slow", 200, QNetworkReply::NoError, true},
+        {"drop", 200, QNetworkReply::RemoteHostClosedError, false},
+        {"reset", 0, QNetworkReply::RemoteHostClosedError, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(service->addFault("statuses/unread.xml", c.kind, 1, 503, 300)) << c.kind;
+        const Reply faulty = demo->get("statuses/unread.xml", query);
+        if (c.status) {
+            EXPECT_EQ(faulty.status, c.status) << c.kind;
+        }
+        if (c.error == QNetworkReply::NoError) {
+            EXPECT_EQ(faulty.error, QNetworkReply::NoError) << c.kind << " " << faulty.errorText.toStdString();
+        } else {
+            EXPECT_NE(faulty.error, QNetworkReply::NoError) << c.kind;
+        }
+        EXPECT_EQ(!parseXml(faulty.body).name.isEmpty(), c.wellFormed) << c.kind << ": " << faulty.body.constData();
+        if (QByteArray(c.kind) == "garble") {
+            EXPECT_FALSE(QString::fromUtf8(faulty.body).toUtf8() == faulty.body) << "garbled bytes are not UTF-8";
+        }
+
+        // The next reply is whole again.
+        const Reply next = demo->get("statuses/unread.xml", query);
+        EXPECT_EQ(next.status, 200) << c.kind;
+        EXPECT_EQ(parseXml(next.body).name, "count") << c.kind;
+    }
+    // A fault on another path leaves this one alone.
+    ASSERT_TRUE(service->addFault("statuses/mentions.xml", "reset"));
+    EXPECT_EQ(demo->get("statuses/unread.xml", query).status, 200);
+}
+
+TEST_F(StandInServiceTest, ChannelsCarryTokensOfTheirAccounts)
+{
+    StandInClient client(*service);
+    const Reply channels = client.fetch(service->companionBaseUrl() + "/api/i_" + kCompanionAppId
+                                        + "/index.php?a=channel_list&pn=1&version=1100");
+    ASSERT_EQ(channels.status, 200) << channels.errorText.toStdString();
+    const XmlNode list = parseXml(channels.body);
+    const QList<const XmlNode*> items = list.all("item");
+    ASSERT_GE(items.size(), 3);
+    for (const XmlNode* item : items) {
+        EXPECT_FALSE(item->value("title").isEmpty());
+        EXPECT_EQ(client.fetch(item->value("thumb_url")).status, 200);
+        StandInClient channel(*service);
+        channel.setToken({item->value("access_token_key"), item->value("access_token_secret")});
+        const Reply home = channel.get("statuses/home_timeline.xml", {{"count", "20"}});
+        EXPECT_EQ(home.status, 200);
+        EXPECT_FALSE(statusIds(home).isEmpty()) << item->value("title").toStdString();
+    }
+    EXPECT_TRUE(parseXml(client.fetch(service->companionBaseUrl() + "/api/i_" + kCompanionAppId
+                                      + "/index.php?a=channel_list&pn=2&version=1100")
+                             .body)
+                    .all("item")
+                    .isEmpty());
+
+    // The configuration follows the control endpoint: a notice can be made due or removed.
+    const QString appInfo = service->companionBaseUrl() + "api/i_app/index.php?a=get_app_info&appid="
+        + kCompanionAppId + "&version=1100&dt=x86_64";
+    ASSERT_TRUE(service->setAppInfo({{"alert_notice", "测试通知"}, {"alert_expire_interval", "60"}, {"version", "1101"}}));
+    XmlNode ret = *parseXml(client.fetch(appInfo).body).child("ret");
+    EXPECT_EQ(ret.value("alert_notice"), "测试通知");
+    EXPECT_EQ(ret.value("version"), "1101");
+    ASSERT_TRUE(service->setAppInfo({{"alert_notice", ""}}));
+    ret = *parseXml(client.fetch(appInfo).body).child("ret");
+    EXPECT_EQ(ret.child("alert_notice"), nullptr);
+    ASSERT_TRUE(service->setAppInfo({{"_reset", "defaults"}}));
+}
+
+// Its own process: the log is read after a clean stop.
+TEST(StandInServiceLifetime, StopsOnSigtermAndLogsNoSecrets)
+{
+    StandInProcess service;
+    ASSERT_TRUE(service.start({"--app-info", "auto_follow=0", "--app-info", "alert_notice="})) << service.errorText().toStdString();
+    StandInClient client(service);
+    const std::optional<TokenPair> token = client.login(kFriendLogin, kFriendPassword);
+    ASSERT_TRUE(token);
+    client.setToken(*token);
+    EXPECT_EQ(client.get("users/show.xml", {{"screen_name", QStringLiteral("演示用户")}}).status, 200);
+    EXPECT_EQ(client.get("users/show.xml", {{"screen_name", QStringLiteral("没有这个人")}}).status, 400);
+    const QString appInfo = service.companionBaseUrl() + "api/i_app/index.php?a=get_app_info&appid="
+        + kCompanionAppId + "&version=1100&dt=x86_64";
+    const XmlNode info = parseXml(client.fetch(appInfo).body);
+    ASSERT_NE(info.child("ret"), nullptr);
+    EXPECT_EQ(info.child("ret")->value("auto_follow"), "0");
+    EXPECT_EQ(info.child("ret")->child("alert_notice"), nullptr);
+
+    EXPECT_TRUE(service.stop()) << "a clean exit with code 0";
+    const QByteArray log = service.output();
+    EXPECT_TRUE(log.contains("/oauth/access_token")) << log.constData();
+    EXPECT_TRUE(log.contains("/users/show.xml")) << log.constData();
+    for (const QByteArray& secret : {QByteArray(kFriendPassword), token->key.toUtf8(), token->secret.toUtf8(),
+                                     QByteArray("oauth_signature"), QByteArray("screen_name")})
+        EXPECT_FALSE(log.contains(secret)) << secret.constData();
+}
+
+TEST(StandInServiceLifetime, ARestartKeepsTheDataAndWritesItsLinksWithTheNewAddress)
+{
+    StandInProcess service;
+    ASSERT_TRUE(service.start()) << service.errorText().toStdString();
+    StandInClient client(service);
+    const std::optional<TokenPair> token = client.login(kDemoLogin, kDemoPassword);
+    ASSERT_TRUE(token);
+    client.setToken(*token);
+    const QString id = parseXml(client.post("statuses/update.xml", {{"status", "重启之前"}}).body).value("id");
+    ASSERT_FALSE(id.isEmpty());
+    QFile certificate(service.caFile());
+    ASSERT_TRUE(certificate.open(QIODevice::ReadOnly));
+    const QByteArray firstCertificate = certificate.readAll();
+    certificate.close();
+    ASSERT_TRUE(service.stop());
+
+    ASSERT_TRUE(service.start()) << service.errorText().toStdString();
+    ASSERT_TRUE(certificate.open(QIODevice::ReadOnly));
+    EXPECT_EQ(certificate.readAll(), firstCertificate) << "the certificate the client trusts stays";
+    StandInClient again(service);
+    again.setToken(*token);
+    EXPECT_EQ(statusIds(again.get("statuses/user_timeline.xml", {{"count", "1"}})), QStringList{id});
+
+    const XmlNode found = parseXml(again.get("2/search/statuses.json", {{"q", QStringLiteral("详情：")}, {"count", "50"}}).body);
+    const QList<const XmlNode*> withLinks = found.child("statuses")->all("status");
+    ASSERT_FALSE(withLinks.isEmpty());
+    for (const XmlNode* status : withLinks) {
+        EXPECT_TRUE(status->value("text").contains(service.httpBase() + "/s/")) << status->value("text").toStdString();
+        const Reply page = again.fetch(status->value("text").section(QStringLiteral("详情："), 1).trimmed());
+        EXPECT_EQ(page.status, 200);
+    }
+}
+
+} // namespace
