@@ -191,5 +191,7 @@ void LoginViewController::requestFailed(const QString&, const kit::NetError&)
 
 void LoginViewController::onLoginSucceed()
 {
+    // The menu replaces this panel while the notification is delivered.
+    const auto keep = shared_from_this();
     kit::NotificationCenter::defaultCenter().postNotification(QStringLiteral("onUserLoginStateChanged"));
 }

@@ -1,0 +1,231 @@
+// One measured start of the application: from the process start to the first painted home
+// timeline with its 20 posts, then the peak resident memory after 10 pages (200 posts).
+//
+// The stand-in is started first and the demo account's login stored, as after an earlier run
+// (that preparation is timed apart and left out). Then the application starts as the program
+// entry starts it, on the real clock, and restores the login itself. Prints one line of
+// key=value figures.
+#include "AppUtil.h"
+#include "AppVars.h"
+#include "CorvaneHDAppDelegate.h"
+#include "HomeTimeLineViewController.h"
+#include "QXTwitterParserDelegate.h"
+#include "QXTwitterUserLibXMLParser.h"
+#include "RootViewController.h"
+#include "StackScrollViewController.h"
+#include "StandInClient.h"
+#include "StandInProcess.h"
+
+#include <Application.h>
+#include <Settings.h>
+#include <TableView.h>
+#include <Window.h>
+#include <WindowHost.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QXmlStreamReader>
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+// Seconds since this process started (its start time in /proc against the uptime now).
+double secondsSinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // Fields after the command name (which may hold blanks) start after the last ')'.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20)
+        return -1;
+    const double startTicks = fields.at(19).toDouble();  // field 22: start time
+    const double now = uptime.readAll().split(' ').first().toDouble();
+    return now - startTicks / double(sysconf(_SC_CLK_TCK));
+}
+
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+struct UserCatcher : QXTwitterParserDelegate {
+    QVariantMap user;
+    void parsingSucceededForRequest(const QString&, int, const QVariantList& objects) override
+    {
+        if (!objects.isEmpty())
+            user = objects.first().toMap();
+    }
+    void parsingFailedForRequest(const QString&, int, const QString&) override {}
+};
+
+int topLevelStatuses(const QByteArray& xml)
+{
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    int count = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && ++depth == 2 && reader.name() == QLatin1String("status"))
+            ++count;
+        else if (reader.isEndElement())
+            --depth;
+    }
+    return count;
+}
+
+int fail(const QString& message)
+{
+    QTextStream(stderr) << "startup_bench: " << message << Qt::endl;
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const double atMain = secondsSinceProcessStart();
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+
+    QTemporaryDir tempHome;
+    for (const char* var : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
+        qputenv(var, (tempHome.path() + QLatin1Char('/') + QLatin1String(var)).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    const qint64 appMadeMs = sinceMain.elapsed();
+
+    // --- preparation (not timed): the stand-in, enough posts, a stored login ------------------
+    QElapsedTimer preparation;
+    preparation.start();
+    servicetest::StandInProcess service;
+    if (!service.start())
+        return fail(service.errorText());
+    const QString settingsPath = tempHome.filePath(QStringLiteral("settings.ini"));
+    {
+        QFile settings(settingsPath);
+        if (!settings.open(QIODevice::WriteOnly))
+            return fail(QStringLiteral("cannot write the settings"));
+        settings.write(QStringLiteral("[service]\napiHost=%1\nsearchHost=%1\ncompanionBaseUrl=%2\ncaFile=%3\n")
+                           .arg(service.apiHost(), service.companionBaseUrl(), service.caFile())
+                           .toUtf8());
+    }
+    qputenv("CORVANE_SETTINGS", settingsPath.toUtf8());
+    kit::Settings::reload();
+
+    servicetest::StandInClient client(service);
+    const auto token = client.login(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
+    if (!token)
+        return fail(QStringLiteral("the demo login was refused"));
+    client.setToken(*token);
+    const int listed = topLevelStatuses(client.get(QStringLiteral("statuses/home_timeline.xml"),
+                                                   {{QStringLiteral("count"), QStringLiteral("200")}})
+                                            .body);
+    for (int i = listed; i < 200; ++i)
+        client.post(QStringLiteral("statuses/update.xml"), {{QStringLiteral("status"), QStringLiteral("第%1条测试微博").arg(i + 1)}});
+    UserCatcher catcher;
+    QXTwitterUserLibXMLParser::parserWithXML(client.get(QStringLiteral("account/verify_credentials.xml")).body, &catcher,
+                                             QString(), 0, 0, QUrl());
+    if (catcher.user.isEmpty())
+        return fail(QStringLiteral("no user record for the demo account"));
+    AppVars* vars = AppVars::standardVars();
+    vars->setUserInfo(catcher.user);
+    vars->setAccessTokenKey(token->key);
+    vars->setAccessTokenSecret(token->secret);
+    AppUtil::storeUserLoginInfo();
+    // The state a new process starts with: only what was stored.
+    vars->setUserInfo(QVariantMap());
+    vars->setAccessTokenKey(QString());
+    vars->setAccessTokenSecret(QString());
+    const qint64 preparationMs = preparation.elapsed();
+
+    // --- the measured start, as the program entry does it --------------------------------------
+    QElapsedTimer launch;
+    launch.start();
+    kit::Application& application = kit::Application::sharedApplication();
+    auto window = std::make_shared<kit::Window>(QRectF(0, 0, 1024, 768));
+    window->setInitialOrientation(kit::InterfaceOrientation::LandscapeLeft);
+    auto delegate = std::make_shared<CorvaneHDAppDelegate>();
+    application.setDelegate(delegate);
+    delegate->setWindow(window);
+    auto host = std::make_unique<kit::qt::WindowHost>(window);
+    delegate->applicationDidFinishLaunching(application, QVariantMap());
+    host->show();
+
+    auto homePanel = [&]() -> std::shared_ptr<HomeTimeLineViewController> {
+        auto stack = vars->stackScrollViewController();
+        if (!stack || stack->viewControllersStack().empty())
+            return nullptr;
+        return std::dynamic_pointer_cast<HomeTimeLineViewController>(stack->viewControllersStack().front());
+    };
+    int framesAtData = -1;
+    const bool painted = waitFor([&] {
+        auto home = homePanel();
+        if (framesAtData < 0) {
+            if (home && home->items().size() == 20)
+                framesAtData = host->framesPainted();
+            return false;
+        }
+        return host->framesPainted() > framesAtData;
+    }, 20000);
+    const qint64 launchToPaintMs = launch.elapsed();
+    if (!painted)
+        return fail(QStringLiteral("the home timeline was not painted"));
+    const double firstTimeline = atMain + appMadeMs / 1000.0 + launchToPaintMs / 1000.0;
+
+    // --- ten pages --------------------------------------------------------------------------------
+    auto home = homePanel();
+    for (int page = 2; page <= 10; ++page) {
+        const kit::TableViewPtr table = home->tableView();
+        waitFor([&] { return !home->isReloading(); }, 20000);
+        table->setContentOffset(QPointF(0, table->contentSize().height() - table->frame().height()));
+        if (!waitFor([&] { return home->items().size() >= page * 20 && !home->isReloading(); }, 20000))
+            break;
+        // Let the new rows be drawn, as a user scrolling through them would see them.
+        table->setContentOffset(QPointF(0, table->contentSize().height() - table->frame().height() - 600));
+        waitFor([] { return false; }, 30);
+    }
+    const qsizetype posts = home->items().size();
+    const long peakKiB = peakResidentKiB();
+
+    std::printf("first_timeline_s=%.3f process_to_main_s=%.3f qapplication_ms=%lld launch_to_paint_ms=%lld "
+                "preparation_ms=%lld posts=%lld peak_rss_mib=%.1f\n",
+                firstTimeline, atMain, (long long)appMadeMs, (long long)launchToPaintMs, (long long)preparationMs,
+                (long long)posts, peakKiB / 1024.0);
+
+    host.reset();
+    application.setDelegate(nullptr);
+    delegate.reset();
+    vars->setStackScrollViewController(nullptr);
+    window->setRootViewController(nullptr);
+    service.stop();
+    return posts >= 200 ? 0 : 2;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Steps several end-to-end tests take: typing into a field, finding views, logging in through
+// the login panel, asking the stand-in directly.
+#include "AppSession.h"
+#include "StandInClient.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace kit {
+class TextField;
+class View;
+class Button;
+class TableView;
+} // namespace kit
+
+namespace e2e {
+
+// Types `text` into the field's native editor (as a user's typing or an input method's commit).
+void typeInto(kit::TextField& field, const QString& text);
+// Presses the return key in the field's editor.
+void pressReturn(kit::TextField& field);
+// The first button found in `view`'s tree.
+std::shared_ptr<kit::Button> firstButtonIn(const std::shared_ptr<kit::View>& view);
+// Logs in through the login panel that is open; true once the home timeline shows 20 posts.
+bool loginThroughPanel(AppSession& app, const QString& login, const QString& password);
+// Pulls the list down past the refresh threshold and lets go.
+void pullToRefresh(AppSession& app, kit::TableView& table);
+
+// The ids of the top-level posts of a timeline reply, in order.
+QStringList statusIds(const QByteArray& xml);
+// A client of the stand-in signed for `login`.
+std::unique_ptr<servicetest::StandInClient> clientFor(const QString& login, const QString& password);
+
+} // namespace e2e

@@ -1,0 +1,187 @@
+// The side menu: start-up, login-state changes, the poll timer, badges and rows.
+#include "AppUtil.h"
+#include "AppVars.h"
+#include "HomeTimeLineViewController.h"
+#include "LoginViewController.h"
+#include "MenuCell.h"
+#include "MenuViewController.h"
+#include "MyAtTimeLineViewController.h"
+#include "MyFavoriteTimeLineViewController.h"
+#include "StackScrollViewController.h"
+
+#include <Clock.h>
+#include <Window.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QVariantMap kUser{{QStringLiteral("id"), QStringLiteral("1000000002")},
+                        {QStringLiteral("screen_name"), QStringLiteral("演示用户")},
+                        {QStringLiteral("profile_image_url"), QStringLiteral("http://127.0.0.1:9/avatar.png")}};
+
+class Menu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        stack->view()->setFrame(QRectF(292, 0, 732, 768));
+        window->addSubview(stack->view());
+        AppVars::standardVars()->setStackScrollViewController(stack);
+    }
+    void TearDown() override
+    {
+        menu.reset();
+        AppVars* vars = AppVars::standardVars();
+        vars->setStackScrollViewController(nullptr);
+        vars->setUserInfo(QVariantMap());
+        vars->setAccessTokenKey(QString());
+        vars->setAccessTokenSecret(QString());
+        AppUtil::storeUserLoginInfo();
+    }
+    // Stores a login as an earlier run would have, then makes the menu.
+    void startLoggedIn()
+    {
+        AppVars* vars = AppVars::standardVars();
+        vars->setUserInfo(kUser);
+        vars->setAccessTokenKey(QStringLiteral("key"));
+        vars->setAccessTokenSecret(QStringLiteral("secret"));
+        AppUtil::storeUserLoginInfo();
+        vars->setUserInfo(QVariantMap());
+        vars->setAccessTokenKey(QString());
+        startMenu();
+    }
+    void startMenu()
+    {
+        menu = std::make_shared<MenuViewController>(QRectF(0, 0, 292, 768));
+        window->addSubview(menu->view());
+    }
+    std::shared_ptr<MenuCell> cell(int row)
+    {
+        menu->view()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<MenuCell>(menu->tableView()->cellForRowAtIndexPath(kit::IndexPath{0, row}));
+    }
+    template <class T> std::shared_ptr<T> onlyPanel()
+    {
+        auto& panels = stack->viewControllersStack();
+        return panels.size() == 1 ? std::dynamic_pointer_cast<T>(panels.front()) : nullptr;
+    }
+    bool bottomBarShown() { return !menu->view()->viewWithTag(MenuViewController::kBottomBarTag)->isHidden(); }
+
+    kit::ScopedManualClock time;
+    std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>();
+    std::shared_ptr<StackScrollViewController> stack = std::make_shared<StackScrollViewController>();
+    std::shared_ptr<MenuViewController> menu;
+};
+
+TEST_F(Menu, WithoutLoginTheLoginPanelOpensAfterAFifthOfASecond)
+{
+    startMenu();
+    time.clock.advance(0.19);
+    EXPECT_TRUE(stack->viewControllersStack().empty());
+    time.clock.advance(0.02);
+    EXPECT_TRUE(onlyPanel<LoginViewController>());
+    EXPECT_FALSE(bottomBarShown());
+    // Rows open nothing while nobody is logged in.
+    menu->didSelectRowAtIndexPath(*menu->tableView(), kit::IndexPath{0, 4});
+    EXPECT_TRUE(onlyPanel<LoginViewController>());
+    EXPECT_EQ(menu->activeRowIndex(), 4);
+}
+
+TEST_F(Menu, AStoredLoginOpensTheHomeTimelineAndPollsThirtySecondsLater)
+{
+    startLoggedIn();
+    time.clock.advance(0.21);
+    EXPECT_TRUE(onlyPanel<HomeTimeLineViewController>());
+    EXPECT_TRUE(bottomBarShown());
+    ASSERT_TRUE(menu->tableView()->indexPathForSelectedRow());
+    EXPECT_EQ(menu->tableView()->indexPathForSelectedRow()->row, 0);
+    ASSERT_TRUE(menu->engine());
+    EXPECT_EQ(menu->engine()->accessToken()->key(), QStringLiteral("key"));
+    const unsigned before = menu->engine()->numberOfConnections();
+    time.clock.advance(29.9);
+    EXPECT_EQ(menu->engine()->numberOfConnections(), before);
+    time.clock.advance(0.2);
+    EXPECT_EQ(menu->engine()->numberOfConnections(), before + 1);
+}
+
+TEST_F(Menu, MentionsBadgeShowsAloneAndOpeningItsRowClearsIt)
+{
+    startLoggedIn();
+    time.clock.advance(0.21);
+    menu->statusesReceived(QVariantList{QVariantMap{{QStringLiteral("mentions"), QStringLiteral("3")},
+                                                    {QStringLiteral("comments"), QStringLiteral("0")}}},
+                           0);
+    EXPECT_TRUE(cell(1)->isBadgeShown());
+    EXPECT_FALSE(cell(2)->isBadgeShown());
+    EXPECT_FALSE(cell(0)->isBadgeShown());
+    // The selection survives the reload.
+    EXPECT_EQ(menu->tableView()->indexPathForSelectedRow()->row, 0);
+    EXPECT_EQ(cell(0)->shownImageName(), QStringLiteral("menu_homeSel.png"));
+
+    menu->didSelectRowAtIndexPath(*menu->tableView(), kit::IndexPath{0, 1});
+    EXPECT_TRUE(onlyPanel<MyAtTimeLineViewController>());
+    EXPECT_FALSE(cell(1)->isBadgeShown());
+    EXPECT_EQ(menu->unreadNums().value(QStringLiteral("mentions")).toString(), QStringLiteral("0"));
+
+    // An empty reply changes nothing; a counter the reply lacks is kept.
+    menu->statusesReceived(QVariantList{}, 0);
+    menu->statusesReceived(QVariantList{QVariantMap{{QStringLiteral("comments"), QStringLiteral("2")}}}, 0);
+    EXPECT_TRUE(cell(2)->isBadgeShown());
+    EXPECT_EQ(menu->unreadNums().value(QStringLiteral("mentions")).toString(), QStringLiteral("0"));
+}
+
+TEST_F(Menu, EveryLoginChangeClearsTheBadgesAndLogoutStopsEverything)
+{
+    startLoggedIn();
+    time.clock.advance(0.21);
+    menu->statusesReceived(QVariantList{QVariantMap{{QStringLiteral("mentions"), QStringLiteral("5")}}}, 0);
+    EXPECT_TRUE(cell(1)->isBadgeShown());
+
+    // Another account: its own engine, no badge of the one before, one poll timer.
+    AppVars::standardVars()->setUserInfo(QVariantMap{{QStringLiteral("id"), QStringLiteral("1000000003")}});
+    AppVars::standardVars()->setAccessTokenKey(QStringLiteral("key2"));
+    menu->onUserLoginStateChanged();
+    EXPECT_FALSE(cell(1)->isBadgeShown());
+    EXPECT_EQ(menu->engine()->accessToken()->key(), QStringLiteral("key2"));
+    EXPECT_TRUE(onlyPanel<HomeTimeLineViewController>());
+
+    // Logout: no engine, no poll, no bottom bar; the login panel after 0.2 s.
+    AppVars::standardVars()->setUserInfo(QVariantMap());
+    menu->onUserLoginStateChanged();
+    EXPECT_EQ(menu->engine(), nullptr);
+    EXPECT_FALSE(menu->isPollingUnread());
+    EXPECT_FALSE(bottomBarShown());
+    time.clock.advance(0.21);
+    EXPECT_TRUE(onlyPanel<LoginViewController>());
+    time.clock.advance(60);
+    EXPECT_EQ(menu->engine(), nullptr);
+}
+
+TEST_F(Menu, RefreshSelectedRowReopensItsPanelAsTheOnlyOne)
+{
+    startLoggedIn();
+    time.clock.advance(0.21);
+    menu->tableView()->selectRowAtIndexPath(kit::IndexPath{0, 4}, false, kit::TableViewScrollPosition::None);
+    menu->refreshSelectedRow();
+    auto favourites = onlyPanel<MyFavoriteTimeLineViewController>();
+    ASSERT_TRUE(favourites);
+    menu->refreshSelectedRow();
+    EXPECT_TRUE(onlyPanel<MyFavoriteTimeLineViewController>());
+    EXPECT_NE(onlyPanel<MyFavoriteTimeLineViewController>(), favourites);
+}
+
+TEST_F(Menu, RowsAndTheirPictures)
+{
+    startMenu();
+    EXPECT_EQ(menu->numberOfRowsInSection(*menu->tableView(), 0), 7);
+    EXPECT_EQ(menu->heightForRowAtIndexPath(*menu->tableView(), kit::IndexPath{0, 5}), 44);
+    EXPECT_EQ(menu->heightForRowAtIndexPath(*menu->tableView(), kit::IndexPath{0, 6}), 45);
+    EXPECT_EQ(cell(3)->shownImageName(), QStringLiteral("menu_groupBtn.png"));
+    cell(3)->setHighlighted(true);
+    EXPECT_EQ(cell(3)->shownImageName(), QStringLiteral("menu_groupSel.png"));
+    cell(3)->setHighlighted(false);
+    EXPECT_EQ(cell(3)->shownImageName(), QStringLiteral("menu_groupBtn.png"));
+    EXPECT_EQ(MenuCell::menuItems().size(), 8);
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// The timeline panels' reply paths with the engine's callbacks handed in.
+#include "AppVars.h"
+#include "ChannelWeibosViewController.h"
+#include "HomeTimeLineViewController.h"
+#include "MyFavoriteTimeLineViewController.h"
+
+#include <Clock.h>
+#include <Record.h>
+#include <Window.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariantMap post(int id)
+{
+    const QString text = QString::number(id);
+    return QVariantMap{{QStringLiteral("id"), text},
+                       {QStringLiteral("text"), QStringLiteral("第%1条").arg(id)},
+                       {QStringLiteral("created_at"), QStringLiteral("Tue Dec 18 10:32:05 +0800 2026")},
+                       {QStringLiteral("source"), QStringLiteral("网页版")},
+                       {QStringLiteral("user"), QVariantMap{{QStringLiteral("id"), QString::number(5000 + id)},
+                                                            {QStringLiteral("screen_name"), QStringLiteral("用户%1").arg(id)}}}};
+}
+
+// Posts with ids from `newest` down, `count` of them.
+QVariantList page(int newest, int count)
+{
+    QVariantList list;
+    for (int i = 0; i < count; ++i)
+        list << post(newest - i);
+    return list;
+}
+
+QStringList idsOf(const QVariantList& items)
+{
+    QStringList ids;
+    for (const QVariant& item : items)
+        ids << kit::str(item.toMap(), QStringLiteral("id"));
+    return ids;
+}
+
+class TimelinePanel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppVars::standardVars()->setUserInfo(QVariantMap{{QStringLiteral("id"), QStringLiteral("1000000002")}});
+        home->view()->setFrame(QRectF(0, 0, 477, 768));
+        window->addSubview(home->view());
+    }
+    void TearDown() override { AppVars::standardVars()->setUserInfo(QVariantMap()); }
+    // The engine's calls for one reply of `identifier` carrying `statuses`.
+    template <class Panel> static void reply(Panel& panel, const QString& identifier, const QVariantList& statuses)
+    {
+        panel.requestSucceeded(identifier);
+        panel.statusesReceived(statuses, 0);
+        panel.connectionFinished(identifier);
+    }
+
+    kit::ScopedManualClock time;
+    std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>();
+    std::shared_ptr<HomeTimeLineViewController> home = std::make_shared<HomeTimeLineViewController>();
+};
+
+TEST(TimelineCounts, IdsTextEndsWithAComma)
+{
+    EXPECT_EQ(TimeLineViewController::rtCommentIdsText(QVariantList{post(11), post(12)}), QStringLiteral("11,12,"));
+}
+
+TEST_F(TimelinePanel, OnlyThePageRequestFillsTheListAndEndsTheLoading)
+{
+    const QString first = home->pageRequest();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(home->isReloading());
+
+    // A side request's reply neither fills the list nor ends the loading.
+    reply(*home, QStringLiteral("side"), page(50, 20));
+    EXPECT_TRUE(home->items().isEmpty());
+    EXPECT_TRUE(home->isReloading());
+
+    const unsigned before = home->engine()->numberOfConnections();
+    reply(*home, first, page(50, 20));
+    EXPECT_EQ(home->items().size(), 20);
+    EXPECT_FALSE(home->isReloading());
+    EXPECT_TRUE(home->pageRequest().isEmpty());
+    EXPECT_TRUE(home->tableView()->tableFooterView());
+    // The counts of the listed posts are asked for.
+    EXPECT_EQ(home->engine()->numberOfConnections(), before + 1);
+
+    // A late copy of the same reply is not appended again.
+    reply(*home, first, page(50, 20));
+    EXPECT_EQ(home->items().size(), 20);
+}
+
+TEST_F(TimelinePanel, NextPageAppendsOlderPostsOnce)
+{
+    reply(*home, home->pageRequest(), page(50, 20));
+    home->ptrLoadMore();
+    const QString next = home->pageRequest();
+    ASSERT_FALSE(next.isEmpty());
+    EXPECT_FALSE(home->isLoadingFirstPage());
+    home->rtCommentNumbersReceived(QVariantList{QVariantMap{{QStringLiteral("id"), QStringLiteral("50")}}},
+                                   QStringLiteral("counts"));
+    home->connectionFinished(QStringLiteral("counts"));
+    EXPECT_EQ(home->pageRequest(), next);
+
+    reply(*home, next, page(30, 20));
+    EXPECT_EQ(home->items().size(), 40);
+    EXPECT_EQ(idsOf(home->items()).mid(18, 4), (QStringList{"32", "31", "30", "29"}));
+}
+
+TEST_F(TimelinePanel, AnEmptyReplyEndsTheListAndAnEmptyFirstPageEmptiesIt)
+{
+    reply(*home, home->pageRequest(), page(50, 5));
+    EXPECT_TRUE(home->tableView()->tableFooterView());
+    home->ptrLoadMore();
+    reply(*home, home->pageRequest(), QVariantList());
+    EXPECT_EQ(home->items().size(), 5);
+    EXPECT_FALSE(home->tableView()->tableFooterView());
+
+    home->ptrReloadTableViewDataSource();
+    reply(*home, home->pageRequest(), QVariantList());
+    EXPECT_TRUE(home->items().isEmpty());
+    EXPECT_FALSE(home->tableView()->tableFooterView());
+}
+
+TEST_F(TimelinePanel, NextPageOfAnEmptyListAsksForTheFirstPage)
+{
+    reply(*home, home->pageRequest(), QVariantList());
+    home->ptrLoadMore();
+    EXPECT_TRUE(home->isLoadingFirstPage());
+    reply(*home, home->pageRequest(), page(50, 20));
+    EXPECT_EQ(home->items().size(), 20);
+}
+
+TEST_F(TimelinePanel, AFailedPageChangesOnlyTheLoadingState)
+{
+    reply(*home, home->pageRequest(), page(50, 20));
+    home->ptrReloadTableViewDataSource();
+    EXPECT_TRUE(home->isReloading());
+    const QString refresh = home->pageRequest();
+    home->requestFailed(refresh, kit::NetError{});
+    home->connectionFinished(refresh);
+    EXPECT_FALSE(home->isReloading());
+    EXPECT_EQ(home->items().size(), 20);
+    EXPECT_TRUE(home->tableView()->tableFooterView());
+}
+
+TEST_F(TimelinePanel, ARefreshReplacesTheListButKeepsEveryCount)
+{
+    reply(*home, home->pageRequest(), page(50, 20));
+    home->rtCommentNumbersReceived(QVariantList{QVariantMap{{QStringLiteral("id"), QStringLiteral("31")},
+                                                            {QStringLiteral("rt"), QStringLiteral("4")}}},
+                                   QStringLiteral("counts"));
+    home->ptrReloadTableViewDataSource();
+    reply(*home, home->pageRequest(), page(70, 20));
+    EXPECT_EQ(idsOf(home->items()).first(), QStringLiteral("70"));
+    EXPECT_EQ(home->items().size(), 20);
+    EXPECT_TRUE(home->crNumbers().contains(QStringLiteral("31")));
+}
+
+TEST_F(TimelinePanel, RowHeightsAreWrittenIntoTheListsOwnRecords)
+{
+    reply(*home, home->pageRequest(), page(50, 3));
+    const double height = home->heightForRowAtIndexPath(*home->tableView(), kit::IndexPath{0, 1});
+    EXPECT_GT(height, 0);
+    EXPECT_TRUE(home->items().at(1).toMap().contains(QStringLiteral("weiboTextHeight")));
+}
+
+TEST(FavouritesPanel, PagesByNumberAndDoesNotAskAFailedPageAgain)
+{
+    kit::ScopedManualClock time;
+    auto window = std::make_shared<kit::Window>();
+    auto favourites = std::make_shared<MyFavoriteTimeLineViewController>();
+    window->addSubview(favourites->view());
+    EXPECT_EQ(favourites->pageNo(), 1);
+    favourites->requestSucceeded(favourites->pageRequest());
+    favourites->statusesReceived(page(50, 20), 0);
+    favourites->ptrLoadMore();
+    EXPECT_EQ(favourites->pageNo(), 2);
+    favourites->requestFailed(favourites->pageRequest(), kit::NetError{});
+    favourites->ptrLoadMore();
+    EXPECT_EQ(favourites->pageNo(), 3);
+    favourites->requestSucceeded(favourites->pageRequest());
+    favourites->statusesReceived(page(30, 20), 0);
+    EXPECT_EQ(favourites->items().size(), 40);
+}
+
+TEST(ChannelPanel, SignsWithTheChannelsOwnPairOnly)
+{
+    kit::ScopedManualClock time;
+    AppVars* vars = AppVars::standardVars();
+    vars->setAccessTokenKey(QStringLiteral("user-key"));
+    vars->setAccessTokenSecret(QStringLiteral("user-secret"));
+    const QVariantMap channel{{QStringLiteral("title"), QStringLiteral("旅行频道")},
+                              {QStringLiteral("access_token_key"), QStringLiteral("channel-key")},
+                              {QStringLiteral("access_token_secret"), QStringLiteral("channel-secret")}};
+    auto panel = std::make_shared<ChannelWeibosViewController>(channel);
+    auto window = std::make_shared<kit::Window>();
+    window->addSubview(panel->view());
+    ASSERT_TRUE(panel->engine());
+    EXPECT_EQ(*panel->engine()->accessToken(), kit::OAuthToken(QStringLiteral("channel-key"), QStringLiteral("channel-secret")));
+    EXPECT_FALSE(panel->pageRequest().isEmpty());
+    vars->setAccessTokenKey(QString());
+    vars->setAccessTokenSecret(QString());
+}
+
+} // namespace
