@@ -1,7 +1,6 @@
 // Row-height metrics of the post and comment lists, and the stack title bar.
 #include "AppUtil.h"
 
-#include "EmojiMapping.h"
 #include "Image.h"
 #include "ImageView.h"
 #include "Label.h"
@@ -17,14 +16,13 @@ constexpr int kStackTitleTag = 20110927;
 constexpr double kStackTitleBarHeight = 35;
 
 // Every list text is measured the same way: system font 18, breaks between any two characters,
-// at most 1000 points high.
+// at most 1000 points high. The text layer maps the private-use emoji the same way for drawing.
 double measuredTextHeight(const QString& text, double width)
 {
     if (text.isEmpty())
         return 0;
     static const kit::Font font = kit::Font::systemFontOfSize(18);
-    return kit::sizeWithFont(emojiDisplayText(text), font, QSizeF(width, 1000), kit::LineBreakMode::CharacterWrap)
-        .height();
+    return kit::sizeWithFont(text, font, QSizeF(width, 1000), kit::LineBreakMode::CharacterWrap).height();
 }
 
 bool hasPicture(const QVariantMap& record) { return record.contains(QStringLiteral("thumbnail_pic")); }

@@ -1,5 +1,8 @@
 #include "CorvaneHDAppDelegate.h"
 
+#include "AppVars.h"
+#include "QXTwitterEngine.h"
+#include "Record.h"
 #include "RootViewController.h"
 #include "Settings.h"
 #include "Window.h"
@@ -17,6 +20,8 @@ CorvaneHDAppDelegate* CorvaneHDAppDelegate::instance()
 
 bool CorvaneHDAppDelegate::applicationDidFinishLaunching(kit::Application&, const QVariantMap&)
 {
+    // Operations that put the current user's id into their path read it from the application state.
+    QXTwitterEngine::setCurrentUserIdProvider([] { return kit::str(AppVars::standardVars()->userInfo(), "id"); });
     m_rootViewController = std::make_shared<RootViewController>();
     if (const auto& win = window()) {
         win->setBackgroundColor(kit::Color::clearColor());

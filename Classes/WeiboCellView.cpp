@@ -1,7 +1,6 @@
 #include "WeiboCellView.h"
 
 #include "AppUtil.h"
-#include "EmojiMapping.h"
 #include "Image.h"
 #include "Painter.h"
 #include "Record.h"
@@ -37,7 +36,7 @@ double itemWidth(const QString& text)
 void draw(const QString& text, kit::Painter& painter, const QRectF& rect, const kit::Font& font,
           kit::LineBreakMode mode)
 {
-    kit::drawInRect(emojiDisplayText(text), painter, rect, font, mode);
+    kit::drawInRect(text, painter, rect, font, mode);
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 #include "Font.h"
 
 #include <QFontMetricsF>
+#include <QStringList>
 #include <cmath>
 
 namespace kit {
 
 Font::Font(const QString& family, double size, bool bold) : m_family(family), m_size(size), m_bold(bold)
 {
+    // The colour emoji font is the first fallback: some text fonts carry plain outline faces
+    // for a few emoji, and the system's fallback would otherwise find those first.
     m_qfont = QFont(family);
+    m_qfont.setFamilies(QStringList{family, emojiFontFamily()});
     // Pixel sizes keep 1 point = 1 pixel independent of the screen's dots per inch.
     m_qfont.setPixelSize(std::max(1, int(std::lround(size))));
     m_qfont.setBold(bold);
@@ -16,6 +20,8 @@ Font::Font(const QString& family, double size, bool bold) : m_family(family), m_
 }
 
 QString Font::systemFontFamily() { return QStringLiteral("Noto Sans CJK SC"); }
+
+QString Font::emojiFontFamily() { return QStringLiteral("Noto Color Emoji"); }
 
 Font Font::systemFontOfSize(double size) { return Font(systemFontFamily(), size, false); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Fonts at point sizes. The system font is Noto Sans CJK SC (regular and bold); 1 point = 1 pixel,
-// so a font's pixel size is its point size whatever the screen's resolution.
+// so a font's pixel size is its point size whatever the screen's resolution. Every font falls back
+// to the colour emoji font (Noto Color Emoji) for the glyphs it lacks.
 #include <QFont>
 #include <QString>
 
@@ -14,6 +15,7 @@ public:
     static Font boldSystemFontOfSize(double size);
     static Font fontWithName(const QString& family, double size);
     static QString systemFontFamily();
+    static QString emojiFontFamily();
 
     double pointSize() const { return m_size; }
     bool isBold() const { return m_bold; }

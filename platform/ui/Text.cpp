@@ -1,4 +1,5 @@
 #include "Text.h"
+#include "EmojiMapping.h"
 #include "Painter.h"
 
 #include <QFontMetricsF>
@@ -25,9 +26,11 @@ bool truncates(LineBreakMode mode)
         || mode == LineBreakMode::MiddleTruncation;
 }
 
+// Every measuring and drawing path lays its text out through here, so the emoji mapping is
+// applied once and identically on both sides.
 QString forLayout(const QString& text)
 {
-    QString s = text;
+    QString s = emojiDisplayText(text);
     s.replace(QLatin1Char('\n'), QChar::LineSeparator);
     s.replace(QLatin1String("\r"), QString());
     return s;

@@ -1,6 +1,7 @@
 #pragma once
 // Text measuring and drawing with one layout engine (QTextLayout), so a measured height is the
-// height the same text takes when drawn.
+// height the same text takes when drawn. Both show the service's private-use emoji as standard
+// emoji (EmojiMapping.h); pass the stored text unmapped.
 #include "Font.h"
 #include <QRectF>
 #include <QSizeF>

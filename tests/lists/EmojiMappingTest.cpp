@@ -1,4 +1,5 @@
-// Every emoji the service's texts or the compose picker can hold is drawn as a standard emoji.
+// Every emoticon code of the service's post texts is stored as a private-use code point and shown
+// as a standard emoji by the text layer (the mapping itself is tested with the layer).
 #include "AppUtil.h"
 #include "EmojiMapping.h"
 #include "Painter.h"
@@ -37,12 +38,6 @@ bool drawsInColour(const QString& text)
     return false;
 }
 
-const char16_t kPicker[] = {
-    0xE415, 0xE056, 0xE414, 0xE405, 0xE106, 0xE418, 0xE417, 0xE40D, 0xE40A, 0xE404, 0xE105, 0xE409,
-    0xE40E, 0xE402, 0xE108, 0xE403, 0xE058, 0xE407, 0xE401, 0xE40F, 0xE40B, 0xE406, 0xE413, 0xE411,
-    0xE412, 0xE410, 0xE107, 0xE059, 0xE416, 0xE408, 0xE40C, 0xE11A, 0xE10C, 0xE022, 0xE023, 0xE00E,
-    0xE421, 0xE13C, 0xE00D, 0xE05A, 0xE011, 0xE003, 0xE111, 0xE032, 0xE34B, 0xE04A, 0xE04C, 0xE41D};
-
 } // namespace
 
 TEST(EmojiMapping, EveryEmoticonCodeBecomesAStandardEmoji)
@@ -54,33 +49,18 @@ TEST(EmojiMapping, EveryEmoticonCodeBecomesAStandardEmoji)
     for (const char16_t* code : codes) {
         const QString stored = AppUtil::replaceWeiboEmotionsToEmoji(QString::fromUtf16(code));
         ASSERT_TRUE(hasPrivateUse(stored)) << QString::fromUtf16(code).toStdString();
-        const QString shown = emojiDisplayText(stored);
+        const QString shown = kit::emojiDisplayText(stored);
         EXPECT_FALSE(hasPrivateUse(shown)) << QString::fromUtf16(code).toStdString();
         EXPECT_FALSE(shown.isEmpty());
     }
 }
 
-TEST(EmojiMapping, EveryPickerEmojiHasAStandardEmoji)
+// The stored text is handed to the layer as it is, the way the post cell draws it.
+TEST(EmojiMapping, StoredEmoticonsAreDrawnInColour)
 {
-    for (char16_t c : kPicker)
-        EXPECT_FALSE(standardEmojiForCodePoint(c).isEmpty()) << std::hex << int(c);
-}
-
-TEST(EmojiMapping, EmojiAreDrawnInColour)
-{
-    QString all;
-    for (char16_t c : kPicker)
-        all += QChar(c);
-    for (const char16_t* code : {u"[钟]", u"[猪头]", u"[话筒]", u"[不要]", u"[ok]", u"[鼓掌]"})
-        all += AppUtil::replaceWeiboEmotionsToEmoji(QString::fromUtf16(code));
-    for (QChar c : all)
-        EXPECT_TRUE(drawsInColour(emojiDisplayText(QString(c)))) << std::hex << int(c.unicode());
-}
-
-TEST(EmojiMapping, OtherTextIsLeftAlone)
-{
-    const QString text = QStringLiteral("普通文字 plain \U0001F600 ") + QChar(0xE999);
-    EXPECT_EQ(emojiDisplayText(text), text);
-    EXPECT_EQ(emojiDisplayText(QStringLiteral("a") + QChar(0xE415) + "b"),
-              QStringLiteral("a\U0001F604b"));
+    for (const char16_t* code : {u"[钟]", u"[猪头]", u"[话筒]", u"[不要]", u"[ok]", u"[鼓掌]"}) {
+        const QString stored = AppUtil::replaceWeiboEmotionsToEmoji(QString::fromUtf16(code));
+        ASSERT_TRUE(hasPrivateUse(stored)) << QString::fromUtf16(code).toStdString();
+        EXPECT_TRUE(drawsInColour(stored)) << QString::fromUtf16(code).toStdString();
+    }
 }

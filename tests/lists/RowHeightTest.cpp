@@ -22,7 +22,7 @@ const QString kVeryLong = kLong + kLong + kLong;
 
 double measured(const QString& text, double width)
 {
-    return kit::sizeWithFont(emojiDisplayText(text), kit::Font::systemFontOfSize(18), QSizeF(width, 1000),
+    return kit::sizeWithFont(kit::emojiDisplayText(text), kit::Font::systemFontOfSize(18), QSizeF(width, 1000),
                              kit::LineBreakMode::CharacterWrap)
         .height();
 }

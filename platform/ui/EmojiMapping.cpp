@@ -1,10 +1,9 @@
 #include "EmojiMapping.h"
 
-#include "Font.h"
-
-#include <QFont>
 #include <algorithm>
 #include <array>
+
+namespace kit {
 
 namespace {
 
@@ -93,17 +92,6 @@ const EmojiPair* find(char16_t c)
     return it != kPairs.end() && it->privateUse == c ? it : nullptr;
 }
 
-// Some text fonts carry plain outline faces for a few emoji, and the font fallback would find
-// those first; the colour emoji font is put right behind the system font for missing glyphs.
-void preferColourEmoji()
-{
-    static const bool once = [] {
-        QFont::insertSubstitution(kit::Font::systemFontFamily(), QStringLiteral("Noto Color Emoji"));
-        return true;
-    }();
-    (void)once;
-}
-
 void appendStandard(QString& out, char32_t standard)
 {
     const char32_t units[] = {standard};
@@ -117,7 +105,6 @@ void appendStandard(QString& out, char32_t standard)
 
 QString standardEmojiForCodePoint(char16_t codePoint)
 {
-    preferColourEmoji();
     QString out;
     if (const EmojiPair* pair = find(codePoint))
         appendStandard(out, pair->standard);
@@ -126,7 +113,6 @@ QString standardEmojiForCodePoint(char16_t codePoint)
 
 QString emojiDisplayText(const QString& text)
 {
-    preferColourEmoji();
     const auto first = std::find_if(text.begin(), text.end(), [](QChar c) { return find(c.unicode()); });
     if (first == text.end())
         return text;
@@ -141,3 +127,5 @@ QString emojiDisplayText(const QString& text)
     }
     return out;
 }
+
+} // namespace kit

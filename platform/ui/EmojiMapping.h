@@ -1,11 +1,12 @@
 #pragma once
 // The service's emoji are private-use code points (the emoticon table and the compose picker keep
-// them in the stored text). No installed font draws those, so every place that measures or draws
-// text passes it through here first: each known code point becomes the standard emoji it stands
-// for. Measuring and drawing must both use it, or row heights stop matching what is drawn.
-// The first call also puts the colour emoji font right behind the system font, so emoji never
-// come out as plain outlines from another text font.
+// them in the stored text). No installed font draws those, so text measuring and drawing (Text.h)
+// pass every text through here: each known code point becomes the standard emoji it stands for.
+// Both sides map the same way, so measured heights keep matching what is drawn; callers hand the
+// stored text as it is and never map it themselves.
 #include <QString>
+
+namespace kit {
 
 // `text` with every known private-use emoji replaced by its standard emoji; returned unchanged
 // (and without a copy of the characters) when it holds none.
@@ -13,3 +14,5 @@ QString emojiDisplayText(const QString& text);
 
 // The standard emoji for one private-use code point, or an empty string when it is not one of ours.
 QString standardEmojiForCodePoint(char16_t codePoint);
+
+} // namespace kit
