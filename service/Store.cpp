@@ -58,6 +58,13 @@ int offsetOf(int page, int count)
     return (std::max(page, 1) - 1) * count;
 }
 
+// The first row read, if any.
+template <typename Row>
+std::optional<Row> firstOf(const QList<Row>& rows)
+{
+    return rows.isEmpty() ? std::nullopt : std::optional<Row>(rows.first());
+}
+
 } // namespace
 
 Store::Store(const QString& path) : mDb(path)
@@ -188,8 +195,7 @@ std::optional<User> Store::user(qint64 id)
 {
     auto st = mDb.prepare((QByteArray("SELECT ") + kUserColumns + " FROM users u WHERE u.id = ?").constData());
     st.bindAll({id});
-    const QList<User> found = readUsers(st);
-    return found.isEmpty() ? std::nullopt : std::optional<User>(found.first());
+    return firstOf(readUsers(st));
 }
 
 std::optional<User> Store::userByScreenName(const QString& screenName)
@@ -197,8 +203,7 @@ std::optional<User> Store::userByScreenName(const QString& screenName)
     auto st = mDb.prepare(
         (QByteArray("SELECT ") + kUserColumns + " FROM users u WHERE u.screen_name = ?").constData());
     st.bindAll({screenName});
-    const QList<User> found = readUsers(st);
-    return found.isEmpty() ? std::nullopt : std::optional<User>(found.first());
+    return firstOf(readUsers(st));
 }
 
 std::optional<qint64> Store::checkPassword(const QString& login, const QString& password)
@@ -240,8 +245,7 @@ qint64 Store::favouritesCount(qint64 userId)
 
 std::optional<Status> Store::latestStatus(qint64 userId)
 {
-    const QList<Status> latest = userTimeline(userId, Paging{0, 0, 1, 1});
-    return latest.isEmpty() ? std::nullopt : std::optional<Status>(latest.first());
+    return firstOf(userTimeline(userId, Paging{0, 0, 1, 1}));
 }
 
 // ---- tokens ---------------------------------------------------------------------------------
@@ -326,8 +330,7 @@ std::optional<Status> Store::status(qint64 id, bool includeDeleted)
         (QByteArray("SELECT ") + kStatusColumns + " FROM statuses s WHERE s.id = ? AND (? OR s.deleted = 0)")
             .constData());
     st.bindAll({id, includeDeleted ? 1 : 0});
-    const QList<Status> found = readStatuses(st);
-    return found.isEmpty() ? std::nullopt : std::optional<Status>(found.first());
+    return firstOf(readStatuses(st));
 }
 
 void Store::deleteStatus(qint64 id)
@@ -348,51 +351,38 @@ void bindPaging(Statement& st, const Paging& p)
 
 } // namespace
 
-QList<Status> Store::homeTimeline(qint64 userId, const Paging& paging)
+QList<Status> Store::pagedStatuses(const char* condition, std::initializer_list<QVariant> values,
+                                   const Paging& paging)
 {
-    auto st = mDb.prepare((QByteArray("SELECT ") + kStatusColumns
-                           + " FROM statuses s WHERE s.deleted = 0 AND (s.user_id = ?1 OR s.user_id IN "
-                             "(SELECT followee_id FROM follows WHERE follower_id = ?1))"
-                           + kPagedById)
-                              .constData());
-    st.bind(1, userId);
+    auto st = mDb.prepare(
+        (QByteArray("SELECT ") + kStatusColumns + " FROM statuses s WHERE s.deleted = 0 AND " + condition + kPagedById)
+            .constData());
+    st.bindAll(values);
     bindPaging(st, paging);
     return readStatuses(st);
+}
+
+QList<Status> Store::homeTimeline(qint64 userId, const Paging& paging)
+{
+    return pagedStatuses("(s.user_id = ?1 OR s.user_id IN (SELECT followee_id FROM follows WHERE follower_id = ?1))",
+                         {userId}, paging);
 }
 
 QList<Status> Store::mentions(qint64 userId, const Paging& paging)
 {
-    auto st = mDb.prepare((QByteArray("SELECT ") + kStatusColumns
-                           + " FROM statuses s WHERE s.deleted = 0 AND s.id IN "
-                             "(SELECT status_id FROM mentions WHERE user_id = ?1)"
-                           + kPagedById)
-                              .constData());
-    st.bind(1, userId);
-    bindPaging(st, paging);
-    return readStatuses(st);
+    return pagedStatuses("s.id IN (SELECT status_id FROM mentions WHERE user_id = ?1)", {userId}, paging);
 }
 
 QList<Status> Store::userTimeline(qint64 userId, const Paging& paging)
 {
-    auto st = mDb.prepare(
-        (QByteArray("SELECT ") + kStatusColumns + " FROM statuses s WHERE s.deleted = 0 AND s.user_id = ?1" + kPagedById)
-            .constData());
-    st.bind(1, userId);
-    bindPaging(st, paging);
-    return readStatuses(st);
+    return pagedStatuses("s.user_id = ?1", {userId}, paging);
 }
 
 QList<Status> Store::groupTimeline(qint64 groupId, const Paging& paging, GroupFeature feature)
 {
-    auto st = mDb.prepare((QByteArray("SELECT ") + kStatusColumns
-                           + " FROM statuses s WHERE s.deleted = 0 AND s.user_id IN "
-                             "(SELECT user_id FROM group_members WHERE group_id = ?1)"
-                             " AND (?2 != 1 OR s.retweeted_id IS NULL) AND (?2 != 2 OR s.picture_id IS NOT NULL)"
-                           + kPagedById)
-                              .constData());
-    st.bind(1, groupId).bind(2, int(feature));
-    bindPaging(st, paging);
-    return readStatuses(st);
+    return pagedStatuses("s.user_id IN (SELECT user_id FROM group_members WHERE group_id = ?1)"
+                         " AND (?2 != 1 OR s.retweeted_id IS NULL) AND (?2 != 2 OR s.picture_id IS NOT NULL)",
+                         {groupId, int(feature)}, paging);
 }
 
 QList<Status> Store::favorites(qint64 userId, int page, int count)
@@ -461,8 +451,7 @@ std::optional<Comment> Store::comment(qint64 id)
 {
     auto st = mDb.prepare((QByteArray("SELECT ") + kCommentColumns + " FROM comments c WHERE c.id = ?").constData());
     st.bindAll({id});
-    const QList<Comment> found = readComments(st);
-    return found.isEmpty() ? std::nullopt : std::optional<Comment>(found.first());
+    return firstOf(readComments(st));
 }
 
 QList<Comment> Store::comments(qint64 statusId, int page, int count)
@@ -541,24 +530,25 @@ bool Store::isFollowing(qint64 followerId, qint64 followeeId)
         > 0;
 }
 
+QList<User> Store::usersPage(const char* fromClause, qint64 id, int offset, int count)
+{
+    auto st = mDb.prepare((QByteArray("SELECT ") + kUserColumns + fromClause).constData());
+    st.bindAll({id, count, offset});
+    return readUsers(st);
+}
+
 QList<User> Store::friends(qint64 userId, int offset, int count)
 {
-    auto st = mDb.prepare((QByteArray("SELECT ") + kUserColumns
-                           + " FROM follows f JOIN users u ON u.id = f.followee_id WHERE f.follower_id = ? "
-                             "ORDER BY f.created_at DESC, u.id LIMIT ? OFFSET ?")
-                              .constData());
-    st.bindAll({userId, count, offset});
-    return readUsers(st);
+    return usersPage(" FROM follows f JOIN users u ON u.id = f.followee_id WHERE f.follower_id = ? "
+                     "ORDER BY f.created_at DESC, u.id LIMIT ? OFFSET ?",
+                     userId, offset, count);
 }
 
 QList<User> Store::followers(qint64 userId, int offset, int count)
 {
-    auto st = mDb.prepare((QByteArray("SELECT ") + kUserColumns
-                           + " FROM follows f JOIN users u ON u.id = f.follower_id WHERE f.followee_id = ? "
-                             "ORDER BY f.created_at DESC, u.id LIMIT ? OFFSET ?")
-                              .constData());
-    st.bindAll({userId, count, offset});
-    return readUsers(st);
+    return usersPage(" FROM follows f JOIN users u ON u.id = f.follower_id WHERE f.followee_id = ? "
+                     "ORDER BY f.created_at DESC, u.id LIMIT ? OFFSET ?",
+                     userId, offset, count);
 }
 
 // ---- follow groups --------------------------------------------------------------------------
@@ -610,12 +600,9 @@ qint64 Store::groupMembersCount(qint64 groupId)
 
 QList<User> Store::groupMembers(qint64 groupId, int offset, int count)
 {
-    auto st = mDb.prepare((QByteArray("SELECT ") + kUserColumns
-                           + " FROM group_members m JOIN users u ON u.id = m.user_id WHERE m.group_id = ? "
-                             "ORDER BY m.added_at DESC, u.id LIMIT ? OFFSET ?")
-                              .constData());
-    st.bindAll({groupId, count, offset});
-    return readUsers(st);
+    return usersPage(" FROM group_members m JOIN users u ON u.id = m.user_id WHERE m.group_id = ? "
+                     "ORDER BY m.added_at DESC, u.id LIMIT ? OFFSET ?",
+                     groupId, offset, count);
 }
 
 // ---- direct messages ------------------------------------------------------------------------
@@ -629,14 +616,10 @@ void Store::addDirectMessage(qint64 senderId, qint64 recipientId, const QString&
 
 QList<User> Store::correspondents(qint64 userId, int offset, int count)
 {
-    auto st = mDb.prepare(
-        (QByteArray("SELECT ") + kUserColumns
-         + " FROM (SELECT CASE WHEN sender_id = ?1 THEN recipient_id ELSE sender_id END AS other, "
-           "MAX(id) AS latest FROM direct_messages WHERE sender_id = ?1 OR recipient_id = ?1 GROUP BY other) d "
-           "JOIN users u ON u.id = d.other ORDER BY d.latest DESC LIMIT ?2 OFFSET ?3")
-            .constData());
-    st.bindAll({userId, count, offset});
-    return readUsers(st);
+    return usersPage(" FROM (SELECT CASE WHEN sender_id = ?1 THEN recipient_id ELSE sender_id END AS other, "
+                     "MAX(id) AS latest FROM direct_messages WHERE sender_id = ?1 OR recipient_id = ?1 "
+                     "GROUP BY other) d JOIN users u ON u.id = d.other ORDER BY d.latest DESC LIMIT ?2 OFFSET ?3",
+                     userId, offset, count);
 }
 
 // ---- unread counters ------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "ListBenchPanel.h"
 #include "ListFixture.h"
 #include "LoadingMoreFooterView.h"
+#include "../Percentile.h"
 
 #include "Image.h"
 #include "ViewController.h"
@@ -30,15 +31,6 @@
 #include <vector>
 
 namespace {
-
-double percentile(std::vector<double> v, double q)
-{
-    std::sort(v.begin(), v.end());
-    const double pos = q * double(v.size() - 1);
-    const size_t i = size_t(pos);
-    const double frac = pos - double(i);
-    return i + 1 < v.size() ? v[i] * (1 - frac) + v[i + 1] * frac : v[i];
-}
 
 void runEventsFor(int ms)
 {

@@ -2,6 +2,7 @@
 // visible pair, offscreen at 1024 x 768. Prints the median and 95th percentile against the 16.7 ms
 // frame budget of 60 frames per second (goal: 95th percentile under 4.2 ms).
 // Usage: bench_paint [frames] [last-frame.png]
+#include "../Percentile.h"
 #include "ImageView.h"
 #include "Label.h"
 #include "Painter.h"
@@ -82,15 +83,6 @@ ViewPtr makePanel(double x, double height, int index)
     for (int row = 0; row < 8; ++row)
         panel->addSubview(std::make_shared<RowView>(QRectF(0, 44 + row * 93, 477, 93), row));
     return panel;
-}
-
-double percentile(std::vector<double> v, double q)
-{
-    std::sort(v.begin(), v.end());
-    const double pos = q * double(v.size() - 1);
-    const size_t i = size_t(pos);
-    const double frac = pos - double(i);
-    return i + 1 < v.size() ? v[i] * (1 - frac) + v[i + 1] * frac : v[i];
 }
 
 } // namespace

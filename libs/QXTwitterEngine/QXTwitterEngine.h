@@ -202,6 +202,11 @@ private:
     QString post(const QString& path, const Parameters& parameters, int requestType, int responseType);
     QString pagedRead(const QString& path, quint64 sinceID, quint64 maxID, int page, int count, int requestType,
                       int responseType);
+    // A read about the signed-in user (empty id) or the user with a decimal id; other ids refused.
+    QString readOwnOrUser(const QString& base, const QString& userID, const Parameters& parameters,
+                          int ownRequestType, int userRequestType, int responseType);
+    // A write with the user's decimal id in the path (pattern "%1" id, "%2" format); other ids refused.
+    QString postForUser(const QString& pathPattern, const QString& userID, int requestType, int responseType);
     QString currentUserId() const;
 
     QXTwitterEngineDelegate* _delegate;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QUrl>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -45,6 +46,61 @@ bool isIdList(const QString& ids)
 
 QString formatCoordinate(double value) { return QString::asprintf("%.8f", value); }
 
+// The paging parameters of the timeline reads; zeros are left out.
+QXTwitterEngine::Parameters pagingParameters(quint64 sinceID, quint64 maxID, int page, int count)
+{
+    QXTwitterEngine::Parameters parameters;
+    if (sinceID != 0)
+        parameters["since_id"] = u64(sinceID);
+    if (maxID != 0)
+        parameters["max_id"] = u64(maxID);
+    if (page > 0)
+        parameters["page"] = i32(page);
+    if (count > 0)
+        parameters["count"] = i32(count);
+    return parameters;
+}
+
+// "base.xml" for the signed-in user (no id), "base/<id>.xml" for a decimal id; null for any
+// other id, which the operations refuse.
+QString ownOrUserPath(const QString& base, const QString& userID)
+{
+    if (userID.isEmpty())
+        return base + '.' + xml;
+    if (!kit::isDecimalId(userID))
+        return QString();
+    return QString("%1/%2.%3").arg(base, userID, xml);
+}
+
+// A list's owner and its second key are both required (a missing one is logged); the owner must
+// be a decimal id.
+bool isListAddress(const QString& userID, bool hasKey)
+{
+    if (userID.isEmpty() || !hasKey) {
+        kit::log("returning nil");
+        return false;
+    }
+    return kit::isDecimalId(userID);
+}
+
+// The list options the caller gave among `keys`, as parameters.
+void copyListOptions(const QVariantMap& options, std::initializer_list<const char*> keys,
+                     QXTwitterEngine::Parameters& parameters)
+{
+    for (const char* key : keys)
+        if (options.contains(key))
+            parameters[key] = options.value(key).toString();
+}
+
+// The whole file, or nothing when there is no path or it cannot be read.
+std::optional<QByteArray> fileContents(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------
@@ -64,16 +120,24 @@ QString QXTwitterEngine::post(const QString& path, const Parameters& parameters,
 QString QXTwitterEngine::pagedRead(const QString& path, quint64 sinceID, quint64 maxID, int page, int count,
                                    int requestType, int responseType)
 {
-    Parameters parameters;
-    if (sinceID != 0)
-        parameters["since_id"] = u64(sinceID);
-    if (maxID != 0)
-        parameters["max_id"] = u64(maxID);
-    if (page > 0)
-        parameters["page"] = i32(page);
-    if (count > 0)
-        parameters["count"] = i32(count);
-    return get(path, parameters, requestType, responseType);
+    return get(path, pagingParameters(sinceID, maxID, page, count), requestType, responseType);
+}
+
+QString QXTwitterEngine::readOwnOrUser(const QString& base, const QString& userID, const Parameters& parameters,
+                                       int ownRequestType, int userRequestType, int responseType)
+{
+    const QString path = ownOrUserPath(base, userID);
+    if (path.isNull())
+        return QString();
+    return get(path, parameters, userID.isEmpty() ? ownRequestType : userRequestType, responseType);
+}
+
+QString QXTwitterEngine::postForUser(const QString& pathPattern, const QString& userID, int requestType,
+                                     int responseType)
+{
+    if (!kit::isDecimalId(userID))
+        return QString();
+    return post(pathPattern.arg(userID, xml), {}, requestType, responseType);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -104,13 +168,8 @@ QString QXTwitterEngine::getCommentsToMeSinceID(quint64 sinceID, quint64 maxID, 
 QString QXTwitterEngine::getUserTimelineFor(const QString& userID, quint64 sinceID, quint64 maxID, int page,
                                             int count)
 {
-    if (userID.isEmpty())
-        return pagedRead("statuses/user_timeline." + xml, sinceID, maxID, page, count, QXRequestUserTimeline,
-                         QXResponseStatuses);
-    if (!kit::isDecimalId(userID))
-        return QString();
-    return pagedRead(QString("statuses/user_timeline/%1.%2").arg(userID, xml), sinceID, maxID, page, count,
-                     QXRequestUserTimelineForUser, QXResponseStatuses);
+    return readOwnOrUser("statuses/user_timeline", userID, pagingParameters(sinceID, maxID, page, count),
+                         QXRequestUserTimeline, QXRequestUserTimelineForUser, QXResponseStatuses);
 }
 
 QString QXTwitterEngine::getUserTimelineFor(const QString& userID, quint64 sinceID, int page, int count)
@@ -123,11 +182,7 @@ QString QXTwitterEngine::getFavoriteUpdatesFor(const QString& userID, int page)
     Parameters parameters;
     if (page > 0)
         parameters["page"] = i32(page);
-    if (userID.isEmpty())
-        return get("favorites." + xml, parameters, QXRequestFavorites, QXResponseStatuses);
-    if (!kit::isDecimalId(userID))
-        return QString();
-    return get(QString("favorites/%1.%2").arg(userID, xml), parameters, QXRequestFavorites, QXResponseStatuses);
+    return readOwnOrUser("favorites", userID, parameters, QXRequestFavorites, QXRequestFavorites, QXResponseStatuses);
 }
 
 QString QXTwitterEngine::getListStatusesWithListId(quint64 listID, const QString& userID, quint64 sinceID,
@@ -135,13 +190,7 @@ QString QXTwitterEngine::getListStatusesWithListId(quint64 listID, const QString
 {
     if (!kit::isDecimalId(userID))
         return QString();
-    Parameters parameters;
-    if (sinceID != 0)
-        parameters["since_id"] = u64(sinceID);
-    if (maxID != 0)
-        parameters["max_id"] = u64(maxID);
-    if (page > 0)
-        parameters["page"] = i32(page);
+    Parameters parameters = pagingParameters(sinceID, maxID, page, 0);
     if (perPage > 0)
         parameters["per_page"] = i32(perPage);
     if (baseApp > 0)
@@ -154,13 +203,9 @@ QString QXTwitterEngine::getListStatusesWithListId(quint64 listID, const QString
 
 QString QXTwitterEngine::getCommentsOf(quint64 statusID, int page, int count)
 {
-    Parameters parameters;
+    Parameters parameters = pagingParameters(0, 0, page, count);
     if (statusID != 0)
         parameters["id"] = u64(statusID);
-    if (page > 0)
-        parameters["page"] = i32(page);
-    if (count > 0)
-        parameters["count"] = i32(count);
     return get("statuses/comments." + xml, parameters, QXRequestComments, QXResponseComments);
 }
 
@@ -273,12 +318,8 @@ QString QXTwitterEngine::getRecentlyUpdatedFriendsFor(const QString& userID, int
     Parameters parameters;
     if (cursor >= 0)
         parameters["cursor"] = i32(cursor);
-    if (userID.isEmpty())
-        return get("statuses/friends." + xml, parameters, QXRequestFriends, QXResponseUsers);
-    if (!kit::isDecimalId(userID))
-        return QString();
-    return get(QString("statuses/friends/%1.%2").arg(userID, xml), parameters, QXRequestFriendsForUser,
-               QXResponseUsers);
+    return readOwnOrUser("statuses/friends", userID, parameters, QXRequestFriends, QXRequestFriendsForUser,
+                         QXResponseUsers);
 }
 
 QString QXTwitterEngine::getRecentlyUpdatedFollowersFor(const QString& userID, int cursor)
@@ -286,12 +327,8 @@ QString QXTwitterEngine::getRecentlyUpdatedFollowersFor(const QString& userID, i
     Parameters parameters;
     if (cursor >= 0)
         parameters["cursor"] = i32(cursor);
-    if (userID.isEmpty())
-        return get("statuses/followers." + xml, parameters, QXRequestFollowers, QXResponseUsers);
-    if (!kit::isDecimalId(userID))
-        return QString();
-    return get(QString("statuses/followers/%1.%2").arg(userID, xml), parameters, QXRequestFollowers,
-               QXResponseUsers);
+    return readOwnOrUser("statuses/followers", userID, parameters, QXRequestFollowers, QXRequestFollowers,
+                         QXResponseUsers);
 }
 
 QString QXTwitterEngine::getUserListsWithCursor(int cursor, int listType)
@@ -384,10 +421,7 @@ QString QXTwitterEngine::searchStatues(const QString& query, int filterOri, int 
         parameters["starttime"] = u64(starttime);
     if (endtime > 0)
         parameters["endtime"] = u64(endtime);
-    if (page > 0)
-        parameters["page"] = i32(page);
-    if (count > 0)
-        parameters["count"] = i32(count);
+    parameters.insert(pagingParameters(0, 0, page, count));
     return get(AppConfig::searchAddress(), parameters, QXRequestSearch, QXResponseSearchStatuses);
 }
 
@@ -535,59 +569,39 @@ QString QXTwitterEngine::getListsForUser(const QString& userID)
 
 QString QXTwitterEngine::createListForUser(const QString& userID, const QString& name, const QVariantMap& options)
 {
-    if (userID.isEmpty() || name.isEmpty()) {
-        kit::log("returning nil");
-        return QString();
-    }
-    if (!kit::isDecimalId(userID))
+    if (!isListAddress(userID, !name.isEmpty()))
         return QString();
     Parameters parameters;
-    for (const char* key : {"mode", "description"})
-        if (options.contains(key))
-            parameters[key] = options.value(key).toString();
+    copyListOptions(options, {"mode", "description"}, parameters);
     parameters["name"] = name;
     return post(QString("%1/lists.%2").arg(userID, xml), parameters, QXRequestList, QXResponseUserLists);
 }
 
 QString QXTwitterEngine::updateListForUser(const QString& userID, quint64 listID, const QVariantMap& options)
 {
-    if (userID.isEmpty() || listID == 0) {
-        kit::log("returning nil");
-        return QString();
-    }
-    if (!kit::isDecimalId(userID))
+    if (!isListAddress(userID, listID != 0))
         return QString();
     Parameters parameters;
-    for (const char* key : {"name", "mode", "description"})
-        if (options.contains(key))
-            parameters[key] = options.value(key).toString();
+    copyListOptions(options, {"name", "mode", "description"}, parameters);
     return post(QString("%1/lists/%2.%3").arg(userID, u64(listID), xml), parameters, QXRequestList,
                 QXResponseUserLists);
 }
 
 QString QXTwitterEngine::getListForUser(const QString& userID, quint64 listID)
 {
-    if (userID.isEmpty() || listID == 0) {
-        kit::log("returning nil");
-        return QString();
-    }
-    if (!kit::isDecimalId(userID))
+    if (!isListAddress(userID, listID != 0))
         return QString();
     return get(QString("%1/lists/%2.%3").arg(userID, u64(listID), xml), {}, QXRequestList, QXResponseUserLists);
 }
 
 QString QXTwitterEngine::enableUpdatesFor(const QString& userID)
 {
-    if (!kit::isDecimalId(userID))
-        return QString();
-    return post(QString("friendships/create/%1.%2").arg(userID, xml), {}, QXRequestFollowCreate, QXResponseUser);
+    return postForUser("friendships/create/%1.%2", userID, QXRequestFollowCreate, QXResponseUser);
 }
 
 QString QXTwitterEngine::disableUpdatesFor(const QString& userID)
 {
-    if (!kit::isDecimalId(userID))
-        return QString();
-    return post(QString("friendships/destroy/%1.%2").arg(userID, xml), {}, QXRequestFollowDestroy, QXResponseUser);
+    return postForUser("friendships/destroy/%1.%2", userID, QXRequestFollowDestroy, QXResponseUser);
 }
 
 QString QXTwitterEngine::isUser(const QString& userA, const QString& userB)
@@ -624,32 +638,22 @@ QString QXTwitterEngine::getRateLimitStatus()
 
 QString QXTwitterEngine::enableNotificationsFor(const QString& userID)
 {
-    if (!kit::isDecimalId(userID))
-        return QString();
-    return post(QString("notifications/follow/%1.%2").arg(userID, xml), {}, QXRequestNotificationsFollow,
-                QXResponseUser);
+    return postForUser("notifications/follow/%1.%2", userID, QXRequestNotificationsFollow, QXResponseUser);
 }
 
 QString QXTwitterEngine::disableNotificationsFor(const QString& userID)
 {
-    if (!kit::isDecimalId(userID))
-        return QString();
-    return post(QString("notifications/leave/%1.%2").arg(userID, xml), {}, QXRequestNotificationsLeave,
-                QXResponseUser);
+    return postForUser("notifications/leave/%1.%2", userID, QXRequestNotificationsLeave, QXResponseUser);
 }
 
 QString QXTwitterEngine::block(const QString& userID)
 {
-    if (!kit::isDecimalId(userID))
-        return QString();
-    return post(QString("blocks/create/%1.%2").arg(userID, xml), {}, QXRequestBlockCreate, QXResponseUser);
+    return postForUser("blocks/create/%1.%2", userID, QXRequestBlockCreate, QXResponseUser);
 }
 
 QString QXTwitterEngine::unblock(const QString& userID)
 {
-    if (!kit::isDecimalId(userID))
-        return QString();
-    return post(QString("blocks/destroy/%1.%2").arg(userID, xml), {}, QXRequestBlockDestroy, QXResponseUser);
+    return postForUser("blocks/destroy/%1.%2", userID, QXRequestBlockDestroy, QXResponseUser);
 }
 
 QString QXTwitterEngine::testService()
@@ -666,25 +670,16 @@ QString QXTwitterEngine::getFriendIDsFor(const QString& userID, qint64 cursor)
 {
     if (cursor == 0 || (!userID.isNull() && userID.isEmpty()))
         return QString();
-    const Parameters parameters{{"cursor", QString::number(cursor)}};
-    if (userID.isNull())
-        return get("friends/ids." + xml, parameters, QXRequestFriendIds, QXResponseSocialGraph);
-    if (!kit::isDecimalId(userID))
-        return QString();
-    return get(QString("friends/ids/%1.%2").arg(userID, xml), parameters, QXRequestFriendIds, QXResponseSocialGraph);
+    return readOwnOrUser("friends/ids", userID, {{"cursor", QString::number(cursor)}}, QXRequestFriendIds,
+                         QXRequestFriendIds, QXResponseSocialGraph);
 }
 
 QString QXTwitterEngine::getFollowerIDsFor(const QString& userID, qint64 cursor)
 {
     if (cursor == 0 || (!userID.isNull() && userID.isEmpty()))
         return QString();
-    const Parameters parameters{{"cursor", QString::number(cursor)}};
-    if (userID.isNull())
-        return get("followers/ids." + xml, parameters, QXRequestFollowerIds, QXResponseSocialGraph);
-    if (!kit::isDecimalId(userID))
-        return QString();
-    return get(QString("followers/ids/%1.%2").arg(userID, xml), parameters, QXRequestFollowerIds,
-               QXResponseSocialGraph);
+    return readOwnOrUser("followers/ids", userID, {{"cursor", QString::number(cursor)}}, QXRequestFollowerIds,
+                         QXRequestFollowerIds, QXResponseSocialGraph);
 }
 
 QString QXTwitterEngine::getImageAtURL(const QString& address)
@@ -710,21 +705,21 @@ QString QXTwitterEngine::getImageAtURL(const QString& address)
 
 QString QXTwitterEngine::setProfileImageWithImageAtPath(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> picture = fileContents(path);
+    if (!picture)
         return QString();
-    return _sendDataRequestWithMethod("POST", "account/update_profile_image." + xml, {}, file.readAll(), QString(),
+    return _sendDataRequestWithMethod("POST", "account/update_profile_image." + xml, {}, *picture, QString(),
                                       QXRequestAccount, QXResponseGeneric);
 }
 
 QString QXTwitterEngine::setProfileBackgroundImageWithImageAtPath(const QString& path, const QString& title)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> picture = fileContents(path);
+    if (!picture)
         return QString();
     Parameters parameters;
     if (!title.isEmpty())
         parameters["title"] = title;
     return _sendDataRequestWithMethod("POST", "account/update_profile_background_image." + xml, parameters,
-                                      file.readAll(), QString(), QXRequestAccount, QXResponseGeneric);
+                                      *picture, QString(), QXRequestAccount, QXResponseGeneric);
 }

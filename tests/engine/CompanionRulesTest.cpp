@@ -41,10 +41,7 @@ protected:
     RecordedRequest sent()
     {
         EXPECT_TRUE(waitUntil([&] { return !server.requests.isEmpty() && engine.numberOfConnections() == 0; }));
-        EXPECT_EQ(server.requests.size(), 1);
-        const RecordedRequest request = server.requests.value(0);
-        server.requests.clear();
-        return request;
+        return server.takeOnlyRequest();
     }
 
     QTemporaryDir config;

@@ -37,10 +37,7 @@ protected:
     {
         EXPECT_FALSE(identifier.isNull());
         EXPECT_TRUE(waitUntil([&] { return delegate.finished(identifier); }));
-        EXPECT_EQ(server.requests.size(), 1);
-        const RecordedRequest request = server.requests.value(0);
-        server.requests.clear();
-        return request;
+        return server.takeOnlyRequest();
     }
 
     QTemporaryDir config;

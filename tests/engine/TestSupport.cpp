@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTcpSocket>
 #include <QThread>
+#include <gtest/gtest.h>
 
 namespace enginetest {
 
@@ -28,66 +29,34 @@ void spin(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
 }
 
-QByteArray RecordedRequest::path() const
-{
-    const int q = target.indexOf('?');
-    return q < 0 ? target : target.left(q);
-}
-
-QByteArray RecordedRequest::query() const
-{
-    const int q = target.indexOf('?');
-    return q < 0 ? QByteArray() : target.mid(q + 1);
-}
-
 // --------------------------------------------------------------------------------------------
 
 struct RecordingServer::Impl {
-    QTcpServer server;
+    explicit Impl(RecordingServer& owner)
+        : server([&owner](QTcpSocket* socket, const RecordedRequest& request) {
+              owner.requests.append(request);
+              if (owner.answer)
+                  testsupport::LoopbackHttpServer::reply(socket, QByteArray::number(owner.status) + " X", "text/xml",
+                                                         owner.body);
+          })
+    {
+    }
+    testsupport::LoopbackHttpServer server;
 };
 
-RecordingServer::RecordingServer() : d(std::make_unique<Impl>())
-{
-    d->server.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&d->server, &QTcpServer::newConnection, &d->server, [this] {
-        while (QTcpSocket* socket = d->server.nextPendingConnection()) {
-            auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                *buffer += socket->readAll();
-                const int end = buffer->indexOf("\r\n\r\n");
-                if (end < 0)
-                    return;
-                RecordedRequest request;
-                const QList<QByteArray> lines = buffer->left(end).split('\n');
-                const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-                request.method = first.value(0);
-                request.target = first.value(1);
-                for (int i = 1; i < lines.size(); ++i) {
-                    const int colon = lines[i].indexOf(':');
-                    if (colon > 0)
-                        request.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
-                }
-                const int length = request.headers.value("content-length", "0").toInt();
-                if (buffer->size() < end + 4 + length)
-                    return;
-                request.body = buffer->mid(end + 4, length);
-                buffer->clear();
-                requests.append(request);
-                if (!answer)
-                    return;
-                socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/xml\r\n"
-                              "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
-                              + body);
-                socket->disconnectFromHost();
-            });
-        }
-    });
-}
+RecordingServer::RecordingServer() : d(std::make_unique<Impl>(*this)) {}
 
 RecordingServer::~RecordingServer() = default;
-quint16 RecordingServer::port() const { return d->server.serverPort(); }
+quint16 RecordingServer::port() const { return d->server.port(); }
 QString RecordingServer::host() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
+
+RecordedRequest RecordingServer::takeOnlyRequest()
+{
+    EXPECT_EQ(requests.size(), 1);
+    const RecordedRequest request = requests.value(0);
+    requests.clear();
+    return request;
+}
 
 // --------------------------------------------------------------------------------------------
 
@@ -108,47 +77,18 @@ void useSettings(const QString& path, const QString& host, const QString& caFile
     kit::Settings::reload();
 }
 
-QString StandIn::executable()
+bool StandIn::available()
 {
-    const QString path = QStringLiteral(CORVANE_BINARY_DIR) + "/bin/corvane-service";
-    return QFileInfo(path).isExecutable() ? path : QString();
+    return QFileInfo(servicetest::StandInProcess::executable()).isExecutable();
 }
 
 StandIn::StandIn()
 {
     if (!available())
         return;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
-    }
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(executable(), {"--port", QString::number(m_port), "--data", m_data.path()});
-    if (!m_process.waitForStarted(10000))
-        return;
-    // Ready once it answers on its port and its certificate is written.
-    m_ready = waitUntil([this] {
-        m_output += QString::fromUtf8(m_process.readAll());
-        if (m_process.state() != QProcess::Running || !QFileInfo::exists(caFile()))
-            return false;
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_port);
-        return socket.waitForConnected(200);
-    }, 20000);
+    m_ready = m_service.start();
     if (m_ready)
         useSettings(settingsPath(), host(), caFile());
-}
-
-StandIn::~StandIn()
-{
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
 }
 
 // --------------------------------------------------------------------------------------------
@@ -165,33 +105,31 @@ void RecordingDelegate::add(const QString& line)
         onEvent(line);
 }
 
+void RecordingDelegate::keep(const QVariantList& records, const QString& line)
+{
+    received.append(records);
+    add(line);
+}
+
 void RecordingDelegate::connectionStarted(const QString& id) { add("connectionStarted " + id); }
 void RecordingDelegate::requestSucceeded(const QString& id) { add("requestSucceeded " + id); }
 void RecordingDelegate::statusesReceived(const QVariantList& statuses, int type)
 {
-    received.append(statuses);
-    add(QStringLiteral("statuses %1 n=%2").arg(type).arg(statuses.size()));
+    keep(statuses, QStringLiteral("statuses %1 n=%2").arg(type).arg(statuses.size()));
 }
 void RecordingDelegate::usersInfoReceived(const QVariantList& users, const QString& id)
 {
-    received.append(users);
-    add("usersInfo " + id);
+    keep(users, "usersInfo " + id);
 }
 void RecordingDelegate::userInfoReceived(const QVariantList& users, const QString& id)
 {
-    received.append(users);
-    add("userInfo " + id);
+    keep(users, "userInfo " + id);
 }
 void RecordingDelegate::directMessagesReceived(const QVariantList& messages, const QString& id)
 {
-    received.append(messages);
-    add("directMessages " + id);
+    keep(messages, "directMessages " + id);
 }
-void RecordingDelegate::miscInfoReceived(const QVariantList& info, const QString& id)
-{
-    received.append(info);
-    add("miscInfo " + id);
-}
+void RecordingDelegate::miscInfoReceived(const QVariantList& info, const QString& id) { keep(info, "miscInfo " + id); }
 void RecordingDelegate::imageReceived(const QByteArray&, const QString& id) { add("image " + id); }
 void RecordingDelegate::accessTokenReceived(const kit::OAuthToken& token, const QString& id)
 {
@@ -200,18 +138,15 @@ void RecordingDelegate::accessTokenReceived(const kit::OAuthToken& token, const 
 }
 void RecordingDelegate::userListsReceived(const QVariantList& lists, const QString& id)
 {
-    received.append(lists);
-    add("userLists " + id);
+    keep(lists, "userLists " + id);
 }
 void RecordingDelegate::friendShipReceived(const QVariantList& friendship, const QString& id)
 {
-    received.append(friendship);
-    add("friendShip " + id);
+    keep(friendship, "friendShip " + id);
 }
 void RecordingDelegate::rtCommentNumbersReceived(const QVariantList& counts, const QString& id)
 {
-    received.append(counts);
-    add("rtCommentNumbers " + id);
+    keep(counts, "rtCommentNumbers " + id);
 }
 void RecordingDelegate::requestFailed(const QString& id, const kit::NetError& error)
 {

@@ -2,12 +2,13 @@
 // Helpers of the engine tests: waiting on the event loop, a loopback server that records the raw
 // requests it gets, the stand-in service started on a free port, and a delegate that writes
 // down every callback in order.
+#include <LoopbackHttpServer.h>
 #include <QXTwitterEngineDelegate.h>
+#include <StandInProcess.h>
 
 #include <QByteArray>
 #include <QList>
 #include <QMap>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
@@ -22,14 +23,7 @@ bool waitUntil(const std::function<bool()>& done, int limitMs = 15000);
 // Runs the event loop for a while (to show that nothing more arrives).
 void spin(int ms);
 
-struct RecordedRequest {
-    QByteArray method;
-    QByteArray target; // path and query as sent
-    QMap<QByteArray, QByteArray> headers; // names in lower case
-    QByteArray body;
-    QByteArray path() const;
-    QByteArray query() const;
-};
+using RecordedRequest = testsupport::HttpRequest;
 
 // A plain-HTTP server on 127.0.0.1 answering every request with `status` and `body`.
 class RecordingServer {
@@ -38,6 +32,9 @@ public:
     ~RecordingServer();
     quint16 port() const;
     QString host() const; // "127.0.0.1:<port>"
+    // The one request recorded so far (a test failure when there is not exactly one), then
+    // forgets it.
+    RecordedRequest takeOnlyRequest();
     QList<RecordedRequest> requests;
     int status = 200;
     QByteArray body = "<ok/>";
@@ -52,25 +49,20 @@ private:
 // pointing the client at it ($CORVANE_SETTINGS).
 class StandIn {
 public:
-    static QString executable();
-    static bool available() { return !executable().isEmpty(); }
+    static bool available();
     StandIn();
-    ~StandIn();
     bool isRunning() const { return m_ready; }
-    quint16 port() const { return m_port; }
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    QString dataDir() const { return m_data.path(); }
-    QString caFile() const { return m_data.path() + "/tls/cert.pem"; }
-    QString log() const { return m_output; }
+    quint16 port() const { return m_service.port(); }
+    QString host() const { return m_service.apiHost(); }
+    QString dataDir() const { return m_service.dataDir(); }
+    QString caFile() const { return m_service.caFile(); }
+    QString log() const { return m_service.errorText() + QString::fromUtf8(m_service.output()); }
     QString settingsPath() const { return m_config.path() + "/settings.ini"; }
 
 private:
-    QTemporaryDir m_data;
+    servicetest::StandInProcess m_service;
     QTemporaryDir m_config;
-    QProcess m_process;
-    quint16 m_port = 0;
     bool m_ready = false;
-    QString m_output;
 };
 
 // Writes the client settings for `host` (and the CA file) and points $CORVANE_SETTINGS at them.
@@ -109,6 +101,8 @@ public:
 
 private:
     void add(const QString& line);
+    // Keeps the records a callback brought, then writes down its line.
+    void keep(const QVariantList& records, const QString& line);
 };
 
 } // namespace enginetest

@@ -1,16 +1,15 @@
 // The remote-image cache against a small HTTP server on 127.0.0.1: a reused view never shows an
 // earlier address's picture, pictures come back from the disk cache, and refused addresses and
 // replies leave the placeholder.
+#include "LoopbackHttpServer.h"
 #include "WebImageView.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMap>
 #include <QPointer>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
@@ -22,27 +21,20 @@ QByteArray png(int side, Qt::GlobalColor color)
 {
     QImage image(side, side, QImage::Format_ARGB32);
     image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testsupport::pngBytes(image);
 }
 
 // Serves a few fixed paths; "/slow/..." waits until release().
 class PictureServer {
 public:
-    PictureServer()
+    PictureServer() : m_server([this](QTcpSocket* socket, const testsupport::HttpRequest& request) {
+        read(socket, QString::fromLatin1(request.target));
+    })
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
-        });
     }
     QUrl url(const QString& path) const
     {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.port()).arg(path));
     }
     int hits(const QString& path) const { return m_hits.value(path); }
     void release()
@@ -55,13 +47,8 @@ public:
     }
 
 private:
-    void read(QTcpSocket* socket)
+    void read(QTcpSocket* socket, const QString& path)
     {
-        QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        if (!buffer.contains("\r\n\r\n"))
-            return;
-        const QString path = QString::fromLatin1(buffer.split(' ').value(1));
         ++m_hits[path];
         if (path.startsWith(QLatin1String("/slow")) && !m_released) {
             m_held.push_back(socket);
@@ -71,26 +58,20 @@ private:
     }
     void answer(QTcpSocket* socket, const QString& path)
     {
-        QByteArray status = "200 OK", type = "image/png", body;
         if (path == QLatin1String("/red.png"))
-            body = png(10, Qt::red);
+            testsupport::LoopbackHttpServer::reply(socket, "200 OK", "image/png", png(10, Qt::red));
         else if (path == QLatin1String("/blue.png"))
-            body = png(40, Qt::blue);
+            testsupport::LoopbackHttpServer::reply(socket, "200 OK", "image/png", png(40, Qt::blue));
         else if (path == QLatin1String("/text"))
-            type = "text/plain", body = "not a picture";
+            testsupport::LoopbackHttpServer::reply(socket, "200 OK", "text/plain", "not a picture");
         else if (path == QLatin1String("/huge.png")) {
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 20000000\r\n\r\n");
-            socket->write(QByteArray(1000, 'x'));
-            return;  // never finishes
+            socket->write(QByteArray(1000, 'x'));  // never finishes
         } else
-            status = "404 Not Found", type = "text/plain", body = "missing";
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
+            testsupport::LoopbackHttpServer::reply(socket, "404 Not Found", "text/plain", "missing");
     }
 
-    QTcpServer m_server;
-    QMap<QTcpSocket*, QByteArray> m_buffers;
+    testsupport::LoopbackHttpServer m_server;
     QMap<QString, int> m_hits;
     std::vector<QPointer<QTcpSocket>> m_held;
     bool m_released = false;

@@ -1,14 +1,13 @@
 // A reused post cell never shows a picture that was meant for the row it showed before, even when
 // that picture arrives late. Pictures come from a small HTTP server on loopback.
 #include "AppUtil.h"
+#include "LoopbackHttpServer.h"
 #include "WebImageManager.h"
 #include "WeiboCell.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -20,44 +19,25 @@ QByteArray png(QColor color)
 {
     QImage image(120, 90, QImage::Format_RGB32);
     image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testsupport::pngBytes(image);
 }
 
 // Serves /slow-*.png (red, after 400 ms) and /fast-*.png (blue, at once).
 class PictureServer {
 public:
-    PictureServer()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                    const QByteArray request = socket->readAll();
-                    const bool slow = request.contains("/slow-");
-                    const QByteArray body = png(slow ? Qt::red : Qt::blue);
-                    auto reply = [socket, body] {
-                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
-                                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                        socket->disconnectFromHost();
-                    };
-                    if (slow)
-                        QTimer::singleShot(400, socket, reply);
-                    else
-                        reply();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
     QString url(const QString& name) const
     {
-        return QStringLiteral("http://127.0.0.1:%1/%2.png").arg(server.serverPort()).arg(name);
+        return QStringLiteral("http://127.0.0.1:%1/%2.png").arg(server.port()).arg(name);
     }
-    QTcpServer server;
+    testsupport::LoopbackHttpServer server{[](QTcpSocket* socket, const testsupport::HttpRequest& request) {
+        const bool slow = request.target.contains("/slow-");
+        const QByteArray body = png(slow ? Qt::red : Qt::blue);
+        auto reply = [socket, body] { testsupport::LoopbackHttpServer::reply(socket, "200 OK", "image/png", body); };
+        if (slow)
+            QTimer::singleShot(400, socket, reply);
+        else
+            reply();
+    }};
 };
 
 QVariantMap postWithPictures(const QString& avatar, const QString& thumbnail)

@@ -1,16 +1,12 @@
 // The list tests measure and draw text, so they need a GUI application (offscreen under ctest).
+#include "GuiTestMain.h"
 #include "TempHome.h"
 
 #include <QApplication>
-#include <gtest/gtest.h>
 
 TESTSUPPORT_TEMP_HOME;
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testsupport::runTestsInApplication<QApplication>(argc, argv);
 }
