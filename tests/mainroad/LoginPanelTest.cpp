@@ -114,6 +114,29 @@ TEST_F(LoginPanel, ASuccessfulCheckMakesTheAccountCurrentAndPostsTheChangeLater)
     EXPECT_EQ(notifications, 1);
 }
 
+TEST_F(LoginPanel, AKnownAccountStaysOneItemWhileTheStateTakesTheNewPair)
+{
+    CacheManager::resetForTesting();
+    CacheManager* accounts = CacheManager::getManager(QStringLiteral("WEIBO_ACCOUNTS"));
+    const QVariantMap user{{QStringLiteral("id"), QStringLiteral("1000000002")},
+                           {QStringLiteral("screen_name"), QStringLiteral("演示用户")}};
+    accounts->addItem(QVariantMap{{QStringLiteral("id"), QStringLiteral("1000000002")},
+                                  {QStringLiteral("info"), user},
+                                  {QStringLiteral("accessTokenKey"), QStringLiteral("stored-key")},
+                                  {QStringLiteral("accessTokenSecret"), QStringLiteral("stored-secret")}});
+    panel->onButtonLoginTouched(nullptr);
+    panel->requestSucceeded(QStringLiteral("t1"));
+    panel->accessTokenReceived(kit::OAuthToken(QStringLiteral("new-key"), QStringLiteral("new-secret")), QStringLiteral("t1"));
+    panel->requestSucceeded(QStringLiteral("c1"));
+    panel->userInfoReceived(QVariantList{user}, QStringLiteral("c1"));
+
+    EXPECT_EQ(AppVars::standardVars()->accessTokenKey(), QStringLiteral("new-key"));
+    EXPECT_EQ(AppVars::standardVars()->accessTokenSecret(), QStringLiteral("new-secret"));
+    EXPECT_EQ(accounts->getItems().size(), 1);
+    time.clock.advance(0.11);
+    EXPECT_EQ(notifications, 1);
+}
+
 TEST_F(LoginPanel, ReturnKeysMoveToThePasswordThenLogIn)
 {
     panel->inputUsername()->becomeFirstResponder();

@@ -170,6 +170,23 @@ TEST_F(Menu, RefreshSelectedRowReopensItsPanelAsTheOnlyOne)
     EXPECT_NE(onlyPanel<MyFavoriteTimeLineViewController>(), favourites);
 }
 
+TEST_F(Menu, TheAvatarHeaderSelectsTheProfileRow)
+{
+    startLoggedIn();
+    time.clock.advance(0.21);
+    auto home = onlyPanel<HomeTimeLineViewController>();
+    ASSERT_TRUE(home);
+    menu->onAppUserAvatarTouched(nullptr);
+    EXPECT_EQ(menu->activeRowIndex(), 5);
+    ASSERT_TRUE(menu->tableView()->indexPathForSelectedRow());
+    EXPECT_EQ(menu->tableView()->indexPathForSelectedRow()->row, 5);
+    // The profile panel is not built yet: the open panel stays.
+    EXPECT_EQ(onlyPanel<HomeTimeLineViewController>(), home);
+    // A later unread reply keeps the profile row selected.
+    menu->statusesReceived(QVariantList{QVariantMap{{QStringLiteral("mentions"), QStringLiteral("1")}}}, 0);
+    EXPECT_EQ(menu->tableView()->indexPathForSelectedRow()->row, 5);
+}
+
 TEST_F(Menu, RowsAndTheirPictures)
 {
     startMenu();

@@ -2,7 +2,11 @@
 #include "AppVars.h"
 #include "ChannelWeibosViewController.h"
 #include "HomeTimeLineViewController.h"
+#include "MyAtTimeLineViewController.h"
 #include "MyFavoriteTimeLineViewController.h"
+#include "SearchViewController.h"
+#include "StackScrollViewController.h"
+#include "UserGroupWeibosViewController.h"
 
 #include <Clock.h>
 #include <Record.h>
@@ -203,6 +207,124 @@ TEST(ChannelPanel, SignsWithTheChannelsOwnPairOnly)
     EXPECT_FALSE(panel->pageRequest().isEmpty());
     vars->setAccessTokenKey(QString());
     vars->setAccessTokenSecret(QString());
+}
+
+// A panel that counts the details it would open (the post detail is not built yet).
+template <class Panel> class Counting : public Panel {
+public:
+    using Panel::Panel;
+    int opened = 0;
+
+protected:
+    void openDetail(QVariantMap&) override { ++opened; }
+};
+
+// The engine's calls for one reply, for panels made outside the fixture.
+template <class Panel> void replyTo(Panel& panel, const QString& identifier, const QVariantList& statuses)
+{
+    panel.requestSucceeded(identifier);
+    panel.statusesReceived(statuses, 0);
+    panel.connectionFinished(identifier);
+}
+
+class PanelsInTheContainer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppVars::standardVars()->setUserInfo(QVariantMap{{QStringLiteral("id"), QStringLiteral("1000000002")}});
+        stack->view()->setFrame(QRectF(292, 0, 732, 768));
+        window->addSubview(stack->view());
+        AppVars::standardVars()->setStackScrollViewController(stack);
+    }
+    void TearDown() override
+    {
+        AppVars::standardVars()->setStackScrollViewController(nullptr);
+        AppVars::standardVars()->setUserInfo(QVariantMap());
+    }
+    void tap(TimeLineViewController& panel, int row)
+    {
+        panel.didSelectRowAtIndexPath(*panel.tableView(), kit::IndexPath{0, row});
+    }
+
+    kit::ScopedManualClock time;
+    std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>();
+    std::shared_ptr<StackScrollViewController> stack = std::make_shared<StackScrollViewController>();
+};
+
+TEST_F(PanelsInTheContainer, HomeIgnoresARetapOnlyWhileAnotherPanelIsShown)
+{
+    auto home = std::make_shared<Counting<HomeTimeLineViewController>>();
+    stack->addViewInSlider(home, nullptr, true);
+    replyTo(*home, home->pageRequest(), page(50, 20));
+
+    // Alone in the container, the same row opens its detail again.
+    tap(*home, 2);
+    tap(*home, 2);
+    EXPECT_EQ(home->opened, 2);
+    EXPECT_EQ(home->activeRowIndex(), 2);
+
+    // With a panel to its right, only another row does.
+    stack->addViewInSlider(std::make_shared<HomeTimeLineViewController>(), home.get(), false);
+    ASSERT_GT(stack->slideViews()->subviews().size(), 1u);
+    tap(*home, 2);
+    EXPECT_EQ(home->opened, 2);
+    tap(*home, 5);
+    EXPECT_EQ(home->opened, 3);
+    EXPECT_EQ(home->activeRowIndex(), 5);
+    tap(*home, 5);
+    EXPECT_EQ(home->opened, 3);
+}
+
+TEST_F(PanelsInTheContainer, GroupPostsLoadWithoutTheHeaderAndIgnoreEveryRetap)
+{
+    auto group = std::make_shared<Counting<UserGroupWeibosViewController>>();
+    group->setGroupInfo(QVariantMap{{QStringLiteral("id"), QStringLiteral("77")}});
+    stack->addViewInSlider(group, nullptr, true);
+    ASSERT_FALSE(group->pageRequest().isEmpty());
+    EXPECT_FALSE(group->isReloading());
+    replyTo(*group, group->pageRequest(), page(50, 20));
+    ASSERT_EQ(group->items().size(), 20);
+
+    // Even as the only panel, the row tapped last stays as it is.
+    tap(*group, 1);
+    tap(*group, 1);
+    EXPECT_EQ(group->opened, 1);
+}
+
+TEST_F(PanelsInTheContainer, MentionsResetTheCounterAndOnlyTheirPageEndsTheLoading)
+{
+    auto mentions = std::make_shared<MyAtTimeLineViewController>();
+    stack->addViewInSlider(mentions, nullptr, true);
+    const QString pageId = mentions->pageRequest();
+    ASSERT_FALSE(pageId.isEmpty());
+    const QStringList sent = mentions->engine()->connectionIdentifiers();
+    ASSERT_EQ(sent.size(), 2);
+    const QString resetId = sent.at(0) == pageId ? sent.at(1) : sent.at(0);
+    EXPECT_TRUE(mentions->isReloading());
+
+    replyTo(*mentions, resetId, QVariantList());
+    EXPECT_TRUE(mentions->isReloading());
+    EXPECT_EQ(mentions->pageRequest(), pageId);
+
+    const unsigned before = mentions->engine()->numberOfConnections();
+    replyTo(*mentions, pageId, page(50, 20));
+    EXPECT_FALSE(mentions->isReloading());
+    EXPECT_EQ(mentions->items().size(), 20);
+    // No counts for mentions.
+    EXPECT_EQ(mentions->engine()->numberOfConnections(), before);
+}
+
+TEST_F(PanelsInTheContainer, SearchLeavesTheLoadingStateThoughItsReplyCarriesNoPosts)
+{
+    auto search = std::make_shared<SearchViewController>();
+    stack->addViewInSlider(search, nullptr, true);
+    const QString pageId = search->pageRequest();
+    ASSERT_FALSE(pageId.isEmpty());
+    EXPECT_TRUE(search->isReloading());
+    search->requestSucceeded(pageId);
+    search->connectionFinished(pageId);
+    EXPECT_FALSE(search->isReloading());
+    EXPECT_TRUE(search->items().isEmpty());
 }
 
 } // namespace
