@@ -41,5 +41,7 @@ void CorvaneHDAppDelegate::applicationWillEnterForeground(kit::Application&) { U
 
 QString CorvaneHDAppDelegate::appKey()
 {
-    return kit::Settings::text(QStringLiteral("reporter/key"), QStringLiteral("corvane-local-reporter"));
+    // Reporter keys are 24 lowercase hexadecimal digits; the default keeps that form, so an
+    // unconfigured install files its reports under a key of the usual shape.
+    return kit::Settings::text(QStringLiteral("reporter/key"), QStringLiteral("c0a1e5d2b3f4a6e7d8c9b0a1"));
 }

@@ -124,6 +124,9 @@ const std::vector<DragCase>& dragCases()
         {"leftward window shift with R beyond W, more than half of L shown: LEFT-WITH-LEFT",
          {-222, 300, 777}, 0, 1, None, 2, drag(400, {-10, -20}),
          {-222, 300, 777}, {-222, 255, 732}, "LEFT-WITH-LEFT", {"bounceAnimation", "bounceAnimationRight"}, 3},
+        {"LEFT-WITH-LEFT with L2 short of the parked place: the settle runs, nothing bounces",
+         {-300, 300, 777}, 0, 1, None, 2, drag(400, {-10, -20}),
+         {-300, 300, 777}, {-300, 255, 732}, "LEFT-WITH-LEFT", {}, 3},
         {"L unparked, right edge within W: LEFT-WITH-RIGHT",
          {-222, 100, 577}, 1, 2, 0, None, drag(400, {-10, -50}),
          {-222, 50, 527}, {-222, -222, 255}, "LEFT-WITH-RIGHT", {"bounceAnimation"}, 3},
@@ -196,6 +199,35 @@ TEST_F(StackDragTest, DragTable)
         for (const auto& v : stack->slideViews()->subviews())
             EXPECT_EQ(v->presentationFrame(), v->frame());
     }
+}
+
+TEST_F(StackDragTest, RightWithLeftBounceUncoversTheStackAndRedrawsTheStripLater)
+{
+    // Four panels, the window at the end; the pair is pulled right until R reaches W.
+    DragCase c{"", {-222, -222, -222, 255}, 2, 3, 1, None, drag(300, {10, 100, 400}), {}, {}, "", {}, 4};
+    build(c);
+    panels[0]->view()->setHidden(true);
+    for (const PanEvent& e : c.events) {
+        stack->handlePan(e.state, e.translation, e.x);
+        panels[0]->view()->setHidden(true);  // only the bounce may uncover it
+    }
+    EXPECT_EQ(xs(), (std::vector<double>{-222, -222, 255, 732}));
+    const auto strip = [this](int tag) { return !stack->borderViews()->viewWithTag(tag)->isHidden(); };
+
+    advance(StackScrollViewController::kAnimationDuration + 0.01);
+    ASSERT_EQ(stack->stops.size(), 1u);
+    EXPECT_EQ(stack->stops[0].id, "RIGHT-WITH-LEFT");
+    EXPECT_FALSE(panels[0]->view()->isHidden());
+    EXPECT_TRUE(panels[1]->view()->layer().animationKeys().contains("bounceAnimationviewAtLeft2"));
+    // L2 is the second panel: the two-panel strip stays off while the bounce runs...
+    EXPECT_FALSE(strip(2));
+    EXPECT_FALSE(strip(1));
+    advance(0.3);
+    EXPECT_FALSE(strip(2));
+    // ... and comes back with the delayed re-arrangement.
+    advance(0.2);
+    EXPECT_TRUE(strip(2));
+    EXPECT_FALSE(strip(1));
 }
 
 TEST_F(StackDragTest, TheBounceMovesWhatIsShownButNoFrame)

@@ -6,6 +6,7 @@
 #include "UsageReporter.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 
 using namespace shelltest;
@@ -47,6 +48,19 @@ TEST(UsageReporterTest, RecordsLaunchesAndTerminationsWithTheKeyFromTheSettings)
     EXPECT_EQ(eventsInLog(), (QStringList{"delegate set", "terminated key=0123456789abcdef01234567",
                                           "launched key=0123456789abcdef01234567",
                                           "terminated key=0123456789abcdef01234567", "delegate cleared"}));
+}
+
+TEST(UsageReporterTest, WithoutTheSettingTheKeyStillHasTheReporterKeyForm)
+{
+    {
+        QSettings ini(kit::Settings::filePath(), QSettings::IniFormat);
+        ini.remove("reporter/key");
+    }
+    kit::Settings::reload();
+
+    CorvaneHDAppDelegate delegate;
+    const QString key = delegate.appKey();
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{24}$").match(key).hasMatch()) << key.toStdString();
 }
 
 } // namespace
