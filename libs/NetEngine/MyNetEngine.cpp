@@ -65,16 +65,16 @@ void MyNetEngine::closeAllConnections()
 
 void MyNetEngine::getChannelList(int page)
 {
-    send(QStringLiteral("%1/api/i_%2/index.php?a=channel_list&pn=%3&version=%4").arg(base(), appId()).arg(page).arg(versionCode()),
+    // One pass over the format: a percent escape in the base URL must not be taken for a placeholder.
+    send(QStringLiteral("%1/api/i_%2/index.php?a=channel_list&pn=%3&version=%4")
+             .arg(base(), appId(), QString::number(page), versionCode()),
          "GET", {}, Items);
 }
 
 void MyNetEngine::diggItem(const QVariantMap& item)
 {
     send(QStringLiteral("%1/api/i_%2/index.php?a=digg&id=%3&version=%4")
-             .arg(base(), appId())
-             .arg(kit::intValue(item.value("id")))
-             .arg(versionCode()),
+             .arg(base(), appId(), QString::number(kit::intValue(item.value("id"))), versionCode()),
          "GET", {}, RetCode);
 }
 
@@ -131,6 +131,9 @@ void MyNetEngine::send(const QString& address, const QByteArray& method, const Q
     if (method == "POST") {
         request.setHttpMethod("POST");
         request.setHttpBody(body);
+        // The body is form-encoded; the HTTP stack adds no type of its own, and without one a
+        // server reads no fields from it.
+        request.setValue("application/x-www-form-urlencoded", "Content-Type");
         // Compression is left to the HTTP stack, which then also decompresses.
     }
     if (auto connection = MyNetConnection::create(request, this, responseType))

@@ -48,7 +48,7 @@ QString escapeForUrl(const QByteArray& bytes)
         if (allowedInUrl(c))
             out += QLatin1Char(c);
         else
-            out += QStringLiteral("%%%1").arg(uchar(c), 2, 16, QLatin1Char('0')).toUpper();
+            out += QLatin1Char('%') + QStringLiteral("%1").arg(uchar(c), 2, 16, QLatin1Char('0')).toUpper();
     }
     return out;
 }

@@ -76,6 +76,28 @@ TEST_F(CompanionRules, AddressesFollowTheirFormats)
     EXPECT_NE(request.headers.value("accept-encoding"), "gzip,deflate");
 }
 
+TEST_F(CompanionRules, ABaseUrlWithAPercentEscapeStaysAsItIs)
+{
+    QFile file(config.path() + "/settings.ini");
+    file.open(QIODevice::Append);
+    file.write("companionBaseUrl=http://" + server.host().toUtf8() + "/c%2Fx/\n");
+    file.close();
+    kit::Settings::reload();
+    engine.getChannelList(2);
+    EXPECT_EQ(sent().target, "/c%2Fx//api/i_vevuzudivediz_ez/index.php?a=channel_list&pn=2&version=1100");
+    engine.diggItem({{"id", "5"}});
+    EXPECT_EQ(sent().target, "/c%2Fx//api/i_vevuzudivediz_ez/index.php?a=digg&id=5&version=1100");
+}
+
+TEST_F(CompanionRules, APostSaysItsBodyIsAForm)
+{
+    engine.updateUser("t", "n k");
+    const RecordedRequest request = sent();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.body, "nickname=n%20k");
+    EXPECT_EQ(request.headers.value("content-type"), "application/x-www-form-urlencoded");
+}
+
 TEST_F(CompanionRules, EachReplyKindGoesToItsOwnCallback)
 {
     server.body = "<channels>\n <item><title>A</title><thumb_url>u</thumb_url></item>\n"

@@ -94,6 +94,15 @@ TEST_F(RequestRules, ValuesAreEscapedKeysAndPathIdsAreNot)
     EXPECT_EQ(sent(engine->getBulkUserInformationFor("1,2")).target, "/users/lookup.xml?user_id=1,2");
 }
 
+TEST_F(RequestRules, APathIsPercentEscapedWithCharactersBeyondAsciiAsBackslashU)
+{
+    // What may not stand in a URL becomes %XX; a character beyond ASCII first becomes a
+    // backslash-u escape of its UTF-16 unit.
+    const RecordedRequest request = sent(engine->_sendRequestWithMethod(
+        QString(), QString::fromUtf8("a b/中%.xml"), {{"k", "v"}}, QString(), QXRequestAccount, QXResponseGeneric));
+    EXPECT_EQ(request.target, "/a%20b/%5Cu4e2d%25.xml?k=v");
+}
+
 TEST_F(RequestRules, PostsSendTheirParametersOnlyInTheBody)
 {
     const QString text150 = QString(150, QChar('x'));
@@ -327,6 +336,20 @@ TEST_F(RequestRules, AReplyThatNeverComesTimesOut)
     const QString id = engine->getPublicTimeline();
     ASSERT_TRUE(waitUntil([&] { return delegate.finished(id); }));
     EXPECT_EQ(delegate.namesFor(id), (QStringList{"connectionStarted", "requestFailed", "connectionFinished"}));
+}
+
+TEST_F(RequestRules, ASignedRequestIsNotSentOnToAnotherHost)
+{
+    // The API host answers with a redirect to another host (the recording server).
+    const QByteArray elsewhere = "http://" + server.host().toUtf8() + "/statuses/public_timeline.xml";
+    testsupport::LoopbackHttpServer redirector([&](QTcpSocket* socket, const RecordedRequest&) {
+        testsupport::LoopbackHttpServer::reply(socket, "302 Found\r\nLocation: " + elsewhere, "text/plain", "");
+    });
+    engine->setAPIDomain(QStringLiteral("127.0.0.1:%1").arg(redirector.port()));
+    const QString id = engine->getPublicTimeline();
+    ASSERT_TRUE(waitUntil([&] { return delegate.finished(id); }));
+    EXPECT_EQ(delegate.namesFor(id), (QStringList{"connectionStarted", "requestFailed", "connectionFinished"}));
+    EXPECT_TRUE(server.requests.isEmpty());
 }
 
 TEST_F(RequestRules, ClosingOneSendsOnlyFinishedClosingAllSendsNothing)

@@ -175,6 +175,10 @@ void UrlConnection::start(const UrlRequest& request)
         req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     }
+    // A request carrying credentials is not sent on to a host named by a redirect: the reply
+    // must not choose where the account's signature goes. Such a redirect fails the load.
+    if (!request.value("Authorization").isEmpty())
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     req.setTransferTimeout(qMax(1, int(request.timeoutInterval() * 1000.0)));
     if (scheme == "https") {
         bool trustChanged = false;

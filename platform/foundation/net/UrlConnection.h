@@ -4,7 +4,8 @@
 // Loading starts inside the constructor; every event reaches the delegate in a later turn of the
 // event loop, never inside the constructor. cancel() is final: nothing reaches the delegate after
 // it. Destroying the connection cancels it. A connection that could not be made (no valid http or
-// https address) reports isStarted() == false and sends nothing.
+// https address) reports isStarted() == false and sends nothing. Redirects are followed, except
+// that a request with an Authorization header follows them only within its own origin.
 #include "NetError.h"
 #include "UrlRequest.h"
 
