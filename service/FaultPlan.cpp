@@ -88,10 +88,10 @@ std::optional<Fault> FaultPlan::fromFields(const oauth::Parameters& fields, QStr
     return fault;
 }
 
-std::optional<Fault> FaultPlan::fromSpec(const QString& spec, QString* error)
+std::optional<Fault> FaultPlan::fromText(const QString& text, QString* error)
 {
     oauth::Parameters fields;
-    for (const QString& item : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const qsizetype eq = item.indexOf(QLatin1Char('='));
         if (eq <= 0) {
             *error = QStringLiteral("fault field \"%1\" is not name=value").arg(item);

@@ -35,7 +35,7 @@ public:
     // "delay_ms"; a null result and a message in `error` for a bad field.
     static std::optional<Fault> fromFields(const oauth::Parameters& fields, QString* error);
     // The same from the option form "path=statuses/home_timeline.xml,kind=drop,count=2".
-    static std::optional<Fault> fromSpec(const QString& spec, QString* error);
+    static std::optional<Fault> fromText(const QString& text, QString* error);
 
     void add(const Fault& fault);
     void clear();

@@ -76,7 +76,7 @@ int main(int argc, char* argv[])
         QStringLiteral("fault"),
         QStringLiteral("A fault for the next replies of a path, e.g. path=statuses/home_timeline.xml,kind=drop,count=2 "
                        "(kinds: slow, drop, cut, garble, error, reset; fields: status, delay_ms). Repeatable."),
-        QStringLiteral("SPEC"));
+        QStringLiteral("FAULT"));
     const QCommandLineOption appInfoOption(
         QStringLiteral("app-info"),
         QStringLiteral("Sets a key of the companion configuration (KEY=VALUE, an empty value removes the key, "
@@ -95,11 +95,11 @@ int main(int argc, char* argv[])
     QFile::setPermissions(dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QList<service::Fault> faults;
-    for (const QString& spec : parser.values(faultOption)) {
+    for (const QString& faultText : parser.values(faultOption)) {
         QString error;
-        const std::optional<service::Fault> fault = service::FaultPlan::fromSpec(spec, &error);
+        const std::optional<service::Fault> fault = service::FaultPlan::fromText(faultText, &error);
         if (!fault)
-            return fail(QStringLiteral("--fault %1: %2").arg(spec, error));
+            return fail(QStringLiteral("--fault %1: %2").arg(faultText, error));
         faults.append(*fault);
     }
 
