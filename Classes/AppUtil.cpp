@@ -1,8 +1,8 @@
 #include "AppUtil.h"
 
+#include "Device.h"
+#include "Record.h"
 #include "Uuid.h"
-
-#include <sys/utsname.h>
 
 #include <array>
 
@@ -37,10 +37,14 @@ QString AppUtil::replaceWeiboEmotionsToEmoji(const QString& text)
 
 QString AppUtil::devicePlatform()
 {
-    struct utsname names {};
-    if (uname(&names) != 0)
-        return QString();
-    return QString::fromUtf8(names.machine);
+    return kit::hardwareModel();
+}
+
+QString AppUtil::quotedWeiboText(const QVariantMap& quotedStatus)
+{
+    return QStringLiteral("@%1：%2")
+        .arg(kit::str(kit::rec(quotedStatus, QStringLiteral("user")), QStringLiteral("screen_name")),
+             replaceWeiboEmotionsToEmoji(kit::str(quotedStatus, QStringLiteral("text"))));
 }
 
 QString AppUtil::stringWithNewUUID()

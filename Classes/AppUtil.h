@@ -20,6 +20,9 @@ public:
 
     // The service's bracketed emoticon codes replaced by their emoji characters.
     static QString replaceWeiboEmotionsToEmoji(const QString& text);
+    // The text shown in a quoted post's area: "@author：text" with emoticons replaced; a quoted post
+    // without its author gets an empty name.
+    static QString quotedWeiboText(const QVariantMap& quotedStatus);
     // The machine's hardware name.
     static QString devicePlatform();
     static QString stringWithNewUUID();

@@ -46,11 +46,7 @@ int AppUtil::calcHeightForWeibo(QVariantMap& record)
     if (record.contains(QStringLiteral("retweeted_status"))) {
         const QVariantMap quoted = kit::rec(record, QStringLiteral("retweeted_status"));
         const bool quotedPic = hasPicture(quoted);
-        // A quoted post without its author still gets measured, with an empty name.
-        const QString quotedText = QStringLiteral("@%1：%2")
-            .arg(kit::str(kit::rec(quoted, QStringLiteral("user")), QStringLiteral("screen_name")),
-                 replaceWeiboEmotionsToEmoji(kit::str(quoted, QStringLiteral("text"))));
-        const double quotedMeasured = measuredTextHeight(quotedText, quotedPic ? 278 : 350);
+        const double quotedMeasured = measuredTextHeight(quotedWeiboText(quoted), quotedPic ? 278 : 350);
         const int area = quotedPic && quotedMeasured < 100 ? 145 : int(quotedMeasured) + 45;
         record.insert(QStringLiteral("weiboRTAreaHeight"), intText(area));
         total += area;

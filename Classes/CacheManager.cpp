@@ -23,6 +23,15 @@ QString credentialName(const QString& cacheId, const QString& itemId)
 {
     return QStringLiteral("account:%1:%2").arg(cacheId, itemId);
 }
+
+// The place of the item with `itemId` in `items`, -1 when none has it.
+qsizetype indexOfId(const QVariantList& items, const QString& itemId)
+{
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (kit::str(items[i].toMap(), "id") == itemId)
+            return i;
+    return -1;
+}
 } // namespace
 
 CacheManager* CacheManager::getManager(const QString& cacheId)
@@ -42,7 +51,7 @@ CacheManager::CacheManager(const QString& cacheId) : m_cacheId(cacheId)
 
 QString CacheManager::filePath() const
 {
-    return kit::Folders::documents() + "/" + QStringLiteral("cache_%1").arg(m_cacheId);
+    return kit::Folders::documents() + "/cache_" + m_cacheId;
 }
 
 QVariantList CacheManager::loadItemsFromFile()
@@ -97,39 +106,27 @@ bool CacheManager::saveItemsToFile(const QVariantList& items)
 
 void CacheManager::addItem(const QVariantMap& item)
 {
-    const QString id = kit::str(item, "id");
-    for (QVariant& entry : mItems) {
-        QVariantMap existing = entry.toMap();
-        if (kit::str(existing, "id") != id)
-            continue;
+    const qsizetype index = indexOfId(mItems, kit::str(item, "id"));
+    if (index < 0) {
+        mItems.prepend(item);
+    } else {
         // A new login of a listed account brings a fresh token pair: keep it, keep the place.
+        QVariantMap existing = mItems[index].toMap();
         for (const QString& key : {QStringLiteral("info"), kTokenKey, kTokenSecret}) {
             if (item.contains(key))
                 existing.insert(key, item.value(key));
         }
-        entry = existing;
-        saveItemsToFile(mItems);
-        return;
+        mItems[index] = existing;
     }
-    mItems.prepend(item);
     saveItemsToFile(mItems);
 }
 
 void CacheManager::deleteItem(const QString& itemId)
 {
-    for (int i = 0; i < mItems.size(); ++i) {
-        if (kit::str(mItems[i].toMap(), "id") == itemId) {
-            mItems.removeAt(i);
-            break;
-        }
-    }
+    const qsizetype index = indexOfId(mItems, itemId);
+    if (index >= 0)
+        mItems.removeAt(index);
     saveItemsToFile(mItems);
 }
 
-bool CacheManager::isItemExisted(const QString& itemId) const
-{
-    for (const QVariant& entry : mItems)
-        if (kit::str(entry.toMap(), "id") == itemId)
-            return true;
-    return false;
-}
+bool CacheManager::isItemExisted(const QString& itemId) const { return indexOfId(mItems, itemId) >= 0; }

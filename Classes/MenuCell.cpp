@@ -31,7 +31,7 @@ QVariantList MenuCell::menuItems()
 }
 
 MenuCell::MenuCell(kit::TableViewCellStyle style, const QString& reuseIdentifier)
-    : kit::TableViewCell(style, reuseIdentifier), _menus(menuItems())
+    : kit::TableViewCell(style, reuseIdentifier)
 {
     setSelectionStyle(kit::TableViewCellSelectionStyle::None);
     setBackgroundColor(kit::Color::clearColor());
@@ -84,9 +84,10 @@ void MenuCell::setHighlighted(bool highlighted, bool animated)
 
 void MenuCell::showRowImage(bool selected)
 {
-    if (mRow < 0 || mRow >= _menus.size())
+    static const QVariantList menus = menuItems();
+    if (mRow < 0 || mRow >= menus.size())
         return;
-    const QVariantMap item = _menus.at(mRow).toMap();
+    const QVariantMap item = menus.at(mRow).toMap();
     const QString name = kit::str(item, selected ? QStringLiteral("img_selected") : QStringLiteral("img"));
     if (name == m_shownImage)
         return;

@@ -31,6 +31,5 @@ private:
     void showRowImage(bool selected);
 
     int mRow = 0;
-    QVariantList _menus;
     QString m_shownImage;
 };

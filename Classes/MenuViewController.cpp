@@ -228,7 +228,6 @@ void MenuViewController::openStackStart(const kit::ViewControllerPtr& panel)
 
 void MenuViewController::onMenuHomeTimeLineTouched(kit::Control*)
 {
-    resetAllMenusAndActive();
     if (!AppVars::standardVars()->hasUserInfo())
         return;
     openStackStart(std::make_shared<HomeTimeLineViewController>());
@@ -236,7 +235,6 @@ void MenuViewController::onMenuHomeTimeLineTouched(kit::Control*)
 
 void MenuViewController::onMenuAtTimeLineTouched(kit::Control*)
 {
-    resetAllMenusAndActive();
     if (!AppVars::standardVars()->hasUserInfo())
         return;
     openStackStart(std::make_shared<MyAtTimeLineViewController>());
@@ -245,7 +243,6 @@ void MenuViewController::onMenuAtTimeLineTouched(kit::Control*)
 
 void MenuViewController::onMenuCommentsTouched(kit::Control*)
 {
-    resetAllMenusAndActive();
     if (!AppVars::standardVars()->hasUserInfo())
         return;
     // The received-comments panel comes with its own change; until then the row opens nothing
@@ -254,7 +251,6 @@ void MenuViewController::onMenuCommentsTouched(kit::Control*)
 
 void MenuViewController::onMenuGroupsTouched(kit::Control*)
 {
-    resetAllMenusAndActive();
     if (!AppVars::standardVars()->hasUserInfo())
         return;
     // The follow-groups panel comes with its own change.
@@ -262,7 +258,6 @@ void MenuViewController::onMenuGroupsTouched(kit::Control*)
 
 void MenuViewController::onMenuFavsTouched(kit::Control*)
 {
-    resetAllMenusAndActive();
     if (!AppVars::standardVars()->hasUserInfo())
         return;
     openStackStart(std::make_shared<MyFavoriteTimeLineViewController>());
@@ -270,7 +265,6 @@ void MenuViewController::onMenuFavsTouched(kit::Control*)
 
 void MenuViewController::onMenuProfileTouched(kit::Control*)
 {
-    resetAllMenusAndActive();
     if (!AppVars::standardVars()->hasUserInfo())
         return;
     // The profile panel comes with its own change.
@@ -278,7 +272,6 @@ void MenuViewController::onMenuProfileTouched(kit::Control*)
 
 void MenuViewController::onMenuChannelsTouched(kit::Control*)
 {
-    resetAllMenusAndActive();
     if (!AppVars::standardVars()->hasUserInfo())
         return;
     // The channel grid comes with its own change.
@@ -286,7 +279,6 @@ void MenuViewController::onMenuChannelsTouched(kit::Control*)
 
 void MenuViewController::onMenuSearchTouched(kit::Control*)
 {
-    resetAllMenusAndActive();
     if (!AppVars::standardVars()->hasUserInfo())
         return;
     openStackStart(std::make_shared<SearchViewController>());

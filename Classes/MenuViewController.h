@@ -56,7 +56,6 @@ public:
     void onMenuProfileTouched(kit::Control* sender);
     void onMenuChannelsTouched(kit::Control* sender);
     void onMenuSearchTouched(kit::Control* sender);
-    void resetAllMenusAndActive() {}
 
     void onAppUserAvatarTouched(kit::Control* sender);
     void onNewWeiboTouched(kit::Control* sender);

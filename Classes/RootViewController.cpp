@@ -4,9 +4,7 @@
 #include "Image.h"
 #include "ImageView.h"
 #include "MenuViewController.h"
-#include "NewWeiboViewController.h"
 #include "StackScrollViewController.h"
-#include "UIViewExt.h"
 
 namespace {
 void moveBy(const kit::ViewPtr& view, double dy)
@@ -96,33 +94,27 @@ void RootViewController::didRotateFromInterfaceOrientation(kit::InterfaceOrienta
     m_stackScrollViewController->didRotateFromInterfaceOrientation(fromOrientation);
 }
 
-void RootViewController::showNewWeiboPanel(bool show)
+void RootViewController::slideCompose(double dy, bool animated)
 {
-    showNewWeiboPanel(show, NewWeiboActionNew, QVariantMap(), 0, nullptr);
-}
-
-void RootViewController::showNewWeiboPanel(bool show, int actionType, const QVariantMap& weibo,
-                                           std::uint64_t replytoComment)
-{
-    showNewWeiboPanel(show, actionType, weibo, replytoComment, nullptr);
+    if (animated) {
+        kit::View::beginAnimations();
+        kit::View::setAnimationDuration(kComposeSlideDuration);
+        kit::View::setAnimationCurve(kit::AnimationCurve::EaseOut);
+    }
+    moveBy(m_rootView, dy);
+    moveBy(m_mNewWeiboViewController->view(), -dy);
+    if (animated)
+        kit::View::commitAnimations();
 }
 
 void RootViewController::showNewWeiboPanel(bool show, int actionType, const QVariantMap& weibo,
                                            std::uint64_t replytoComment, kit::ViewController* invokeByController)
 {
-    const kit::ViewPtr& compose = m_mNewWeiboViewController->view();
     if (show) {
-        if (m_isShowingNewWeiboPanel) {
-            // Back to the hidden places at once, so the slide starts afresh.
-            moveBy(m_rootView, -kComposeSlide);
-            moveBy(compose, kComposeSlide);
-        }
-        kit::View::beginAnimations();
-        kit::View::setAnimationDuration(kComposeSlideDuration);
-        kit::View::setAnimationCurve(kit::AnimationCurve::EaseOut);
-        moveBy(m_rootView, kComposeSlide);
-        moveBy(compose, -kComposeSlide);
-        kit::View::commitAnimations();
+        // Back to the hidden places at once first, so the slide starts afresh.
+        if (m_isShowingNewWeiboPanel)
+            slideCompose(-kComposeSlide, false);
+        slideCompose(kComposeSlide, true);
         if (auto shadow = view()->viewWithTag(kComposeShadowTag))
             shadow->setHidden(false);
 
@@ -137,12 +129,7 @@ void RootViewController::showNewWeiboPanel(bool show, int actionType, const QVar
 
     if (!m_isShowingNewWeiboPanel)
         return;
-    kit::View::beginAnimations();
-    kit::View::setAnimationDuration(kComposeSlideDuration);
-    kit::View::setAnimationCurve(kit::AnimationCurve::EaseOut);
-    moveBy(m_rootView, -kComposeSlide);
-    moveBy(compose, kComposeSlide);
-    kit::View::commitAnimations();
+    slideCompose(-kComposeSlide, true);
     if (auto shadow = view()->viewWithTag(kComposeShadowTag))
         shadow->setHidden(true);
     m_isShowingNewWeiboPanel = false;

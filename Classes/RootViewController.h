@@ -1,21 +1,21 @@
 #pragma once
 // The root of the screen: the side menu on the left (292 points), the stacked-panel container on
 // the right, and the compose panel waiting behind them until a screen asks for it.
+#include "NewWeiboViewController.h"
+#include "UIViewExt.h"
 #include "ViewController.h"
 
 #include <QVariantMap>
 #include <cstdint>
 #include <memory>
 
-class UIViewExt;
 class MenuViewController;
 class StackScrollViewController;
-class NewWeiboViewController;
 
 class RootViewController : public kit::ViewController {
 public:
     static constexpr double kMenuWidth = 292;
-    static constexpr int kRightSlideViewTag = 20110912;
+    static constexpr int kRightSlideViewTag = UIViewExt::kRightSlideViewTag;
     static constexpr int kComposeShadowTag = 2701;
     static constexpr double kComposeSlide = 200;
     static constexpr double kComposeSlideDuration = 0.3;
@@ -40,12 +40,13 @@ public:
     bool isShowingNewWeiboPanel() const { return m_isShowingNewWeiboPanel; }
 
     // The compose slide: shows (slides in from the top) or hides the compose panel.
-    void showNewWeiboPanel(bool show);
-    void showNewWeiboPanel(bool show, int actionType, const QVariantMap& weibo, std::uint64_t replytoComment);
-    void showNewWeiboPanel(bool show, int actionType, const QVariantMap& weibo, std::uint64_t replytoComment,
-                           kit::ViewController* invokeByController);
+    void showNewWeiboPanel(bool show, int actionType = NewWeiboActionNew, const QVariantMap& weibo = QVariantMap(),
+                           std::uint64_t replytoComment = 0, kit::ViewController* invokeByController = nullptr);
 
 private:
+    // Moves the root view by `dy` and the compose panel the other way, animated or at once.
+    void slideCompose(double dy, bool animated);
+
     std::shared_ptr<UIViewExt> m_rootView;
     kit::ViewPtr m_leftMenuView;
     kit::ViewPtr m_rightSlideView;

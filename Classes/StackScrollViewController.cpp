@@ -1,6 +1,5 @@
 #include "StackScrollViewController.h"
 
-#include "Clock.h"
 #include "Image.h"
 #include "ImageView.h"
 #include "TableView.h"
@@ -186,9 +185,7 @@ void StackScrollViewController::addViewInSlider(const kit::ViewControllerPtr& co
 
     panel->setAutoresizingMask(kit::AutoresizingNone);
 
-    if (isStackStartView) {
-        m_slideStartPosition = 0;
-        m_viewXPosition = 0;
+    if (isStackStartView || m_viewControllersStack.empty()) {
         removeAllPanels();
         hideStripImages();
         m_viewControllersStack.clear();
@@ -198,13 +195,10 @@ void StackScrollViewController::addViewInSlider(const kit::ViewControllerPtr& co
                                [opener](const kit::ViewControllerPtr& c) { return opener && c.get() == opener; });
         if (it != m_viewControllersStack.end())
             removeControllersAfter(int(it - m_viewControllersStack.begin()));
-    } else if (m_viewControllersStack.empty()) {
-        removeAllPanels();
-        m_viewControllersStack.clear();
-        hideStripImages();
     }
 
-    if (panelCount() == 0) {
+    const bool first = panelCount() == 0;
+    if (first) {
         auto shadow = std::make_shared<UIViewWithShadow>(QRectF(-36, 0, 41, containerHeight));
         shadow->setTag(kFirstPanelShadowTag);
         panel->addSubview(shadow);
@@ -215,7 +209,7 @@ void StackScrollViewController::addViewInSlider(const kit::ViewControllerPtr& co
     m_viewControllersStack.push_back(controller);
     if (invoker)
         m_viewXPosition = Right(invoker->view());
-    if (panelCount() == 0) {
+    if (first) {
         m_slideStartPosition = 0;
         m_viewXPosition = 0;
     }
@@ -226,26 +220,14 @@ void StackScrollViewController::addViewInSlider(const kit::ViewControllerPtr& co
     controller->viewDidAppear(false);
     m_slideViews->addSubview(panel);
 
+    repointAtRest();
     const int n = panelCount();
-    if (n == 1) {
-        m_viewAtLeft = panel;
-        m_viewAtLeft2 = m_viewAtRight = m_viewAtRight2 = nullptr;
+    if (n == 1)
         return;
-    }
-    m_viewAtRight = panelAt(n - 1);
-    m_viewAtLeft = panelAt(n - 2);
-    m_viewAtLeft2 = n >= 3 ? panelAt(n - 3) : nullptr;
-    m_viewAtRight2 = nullptr;
 
     kit::View::beginAnimations();
-    if (n >= 3) {
-        // Re-arranges the strip once the new pair has settled.
-        std::weak_ptr<kit::ViewController> weakSelf = weak_from_this();
-        kit::View::setAnimationDidStop([weakSelf](const QString& id, bool finished, void* context) {
-            if (auto self = weakSelf.lock())
-                static_cast<StackScrollViewController*>(self.get())->bounceBack(id, finished, context);
-        });
-    }
+    if (n >= 3)
+        bounceBackWhenStopped();  // re-arranges the strip once the new pair has settled
     setX(m_viewAtLeft, kParkedX);
     setX(m_viewAtRight, containerWidth - Wd(m_viewAtRight));
     if (m_viewAtLeft2) {
@@ -522,13 +504,36 @@ void StackScrollViewController::beginSettle(const QString& identifier)
     kit::View::setAnimationTransition(kit::AnimationTransition::None);
     kit::View::setAnimationDuration(kAnimationDuration);
     kit::View::setAnimationBeginsFromCurrentState(true);
-    if (!identifier.isNull()) {
-        std::weak_ptr<kit::ViewController> weakSelf = weak_from_this();
-        kit::View::setAnimationDidStop([weakSelf](const QString& id, bool finished, void* context) {
-            if (auto self = weakSelf.lock())
-                static_cast<StackScrollViewController*>(self.get())->bounceBack(id, finished, context);
-        });
+    if (!identifier.isNull())
+        bounceBackWhenStopped();
+}
+
+void StackScrollViewController::bounceBackWhenStopped()
+{
+    std::weak_ptr<kit::ViewController> weakSelf = weak_from_this();
+    kit::View::setAnimationDidStop([weakSelf](const QString& id, bool finished, void* context) {
+        if (auto self = weakSelf.lock())
+            static_cast<StackScrollViewController*>(self.get())->bounceBack(id, finished, context);
+    });
+}
+
+bool StackScrollViewController::settleFirstPanel(double parkBelow)
+{
+    const auto& L = m_viewAtLeft;
+    const auto& R = m_viewAtRight;
+    if (!isFirstPanel(L) || X(L) == kParkedX || X(L) == 0)
+        return false;
+    beginSettle(QString());
+    if (X(L) < parkBelow) {
+        setX(L, kParkedX);
+        setX(R, kParkedX + Wd(L));
+    } else {
+        closingCheck();
+        setX(L, 0);
+        setX(R, Wd(L));  // none left when the check closed the rest
     }
+    kit::View::commitAnimations();
+    return true;
 }
 
 void StackScrollViewController::settleLeft()
@@ -549,20 +554,8 @@ void StackScrollViewController::settleLeft()
     if (!L)
         return;
 
-    if (isFirstPanel(L) && X(L) != kParkedX && X(L) != 0) {
-        beginSettle(QString());
-        if (X(L) < 0) {
-            setX(L, kParkedX);
-            setX(R, kParkedX + Wd(L));
-        } else {
-            closingCheck();
-            setX(L, 0);
-            if (R)
-                setX(R, Wd(L));
-        }
-        kit::View::commitAnimations();
+    if (settleFirstPanel(0))
         return;
-    }
 
     if (X(L) == kParkedX && Right(R) > W) {
         beginSettle(QString());
@@ -608,20 +601,8 @@ void StackScrollViewController::settleRight()
         return;
     }
 
-    if (isFirstPanel(L) && X(L) != kParkedX && X(L) != 0) {
-        beginSettle(QString());
-        if (X(L) <= kParkedX) {
-            setX(L, kParkedX);
-            setX(R, kParkedX + Wd(L));
-        } else {
-            closingCheck();
-            setX(L, 0);
-            if (R)
-                setX(R, Wd(L));
-        }
-        kit::View::commitAnimations();
+    if (settleFirstPanel(kParkedX))
         return;
-    }
 
     if (X(R) >= W) {
         // Waiting beyond the right edge: nothing to settle.
@@ -732,7 +713,7 @@ void StackScrollViewController::bounceBack(const QString& animationID, bool fini
                 std::weak_ptr<kit::ViewController> weakSelf = weak_from_this();
                 kit::afterDelay(0.4, [weakSelf] {
                     if (auto self = weakSelf.lock())
-                        static_cast<StackScrollViewController*>(self.get())->callArrangeVerticalBar();
+                        static_cast<StackScrollViewController*>(self.get())->arrangeVerticalBar();
                 });
             }
         }

@@ -50,7 +50,6 @@ public:
 
     // Shows the stack-edge strip image that fits the number of panels parked at the left.
     void arrangeVerticalBar();
-    void callArrangeVerticalBar() { arrangeVerticalBar(); }
 
     // Every pan event of the container's view.
     void handlePanFrom(kit::PanGestureRecognizer& recognizer);
@@ -86,7 +85,11 @@ private:
     double newRightX(double translationX) const;
     void settleLeft();
     void settleRight();
+    // The first panel away from both its places settles alone: parked when it lies left of
+    // `parkBelow`, else at x 0 (closing the rest when pulled far enough). False when it is not.
+    bool settleFirstPanel(double parkBelow);
     void beginSettle(const QString& identifier);
+    void bounceBackWhenStopped();
     void closingCheck();
     void removeAnimationsOfVisiblePanels();
     void bounce(const kit::ViewPtr& view, double distance, const QString& key);

@@ -94,25 +94,21 @@ void WeiboCell::show(QVariantMap& info, int row, const QVariantMap* crNumbersDic
     if (hasPic) {
         m_thumbnail->setImageWithURL(pictureURL(info, QStringLiteral("thumbnail_pic")), picturePlaceholder);
         m_thumbnail->setHidden(false);
+        m_pictureFrame->setHidden(false);
+        m_pictureFrame->setFrame(QRectF(368, 25, 105, 118));
+        m_thumbnail->setFrame(QRectF(376, 51, 80, 80));
     } else if (rtHasPic) {
         m_thumbnail->setImageWithURL(
             pictureURL(kit::rec(info, QStringLiteral("retweeted_status")), QStringLiteral("thumbnail_pic")),
             picturePlaceholder);
         m_thumbnail->setHidden(false);
-    } else {
-        m_thumbnail->setHidden(true);
-    }
-
-    const int textHeight = kit::intValue(info.value(QStringLiteral("weiboTextHeight")));
-    if (hasPic) {
-        m_pictureFrame->setHidden(false);
-        m_pictureFrame->setFrame(QRectF(368, 25, 105, 118));
-        m_thumbnail->setFrame(QRectF(376, 51, 80, 80));
-    } else if (rtHasPic) {
+        // The quoted post's picture sits beside the quote, below the post's own text.
+        const int textHeight = kit::intValue(info.value(QStringLiteral("weiboTextHeight")));
         m_pictureFrame->setHidden(false);
         m_pictureFrame->setFrame(QRectF(368, textHeight + 53, 105, 118));
         m_thumbnail->setFrame(QRectF(376, textHeight + 79, 80, 80));
     } else {
+        m_thumbnail->setHidden(true);
         m_pictureFrame->setHidden(true);
     }
 

@@ -33,12 +33,6 @@ double itemWidth(const QString& text)
     return kit::sizeWithFont(text, smallFont(), QSizeF(1000, 1000), kit::LineBreakMode::CharacterWrap).width();
 }
 
-void draw(const QString& text, kit::Painter& painter, const QRectF& rect, const kit::Font& font,
-          kit::LineBreakMode mode)
-{
-    kit::drawInRect(text, painter, rect, font, mode);
-}
-
 } // namespace
 
 WeiboCellView::WeiboCellView(const QRectF& frame) : View(frame) {}
@@ -62,15 +56,15 @@ void WeiboCellView::drawRect(kit::Painter& painter, const QRectF&)
     const int textHeight = kit::intValue(mInfo.value(QStringLiteral("weiboTextHeight")));
     const int quoteHeight = kit::intValue(mInfo.value(QStringLiteral("weiboRTAreaHeight")));
 
-    draw(kit::str(user, QStringLiteral("screen_name")), painter, QRectF(70, 10, 200, 25), nameFont(),
-         LineBreakMode::CharacterWrap);
+    kit::drawInRect(kit::str(user, QStringLiteral("screen_name")), painter, QRectF(70, 10, 200, 25), nameFont(),
+                    LineBreakMode::CharacterWrap);
 
     const QString time = convertToTime(kit::str(mInfo, QStringLiteral("created_at")));
     const double timeWidth = itemWidth(time);
     kit::drawInRect(time, painter, QRectF(450 - timeWidth, 10, timeWidth, 12), smallFont(), LineBreakMode::CharacterWrap);
 
-    draw(AppUtil::replaceWeiboEmotionsToEmoji(kit::str(mInfo, QStringLiteral("text"))), painter,
-         QRectF(70, 35, hasPic ? 288 : 380, 500), textFont(), LineBreakMode::WordWrap);
+    kit::drawInRect(AppUtil::replaceWeiboEmotionsToEmoji(kit::str(mInfo, QStringLiteral("text"))), painter,
+                    QRectF(70, 35, hasPic ? 288 : 380, 500), textFont(), LineBreakMode::WordWrap);
 
     if (mInfo.contains(QStringLiteral("retweeted_status"))) {
         static const kit::ImagePtr bubble = [] {
@@ -80,17 +74,15 @@ void WeiboCellView::drawRect(kit::Painter& painter, const QRectF&)
         if (bubble)
             bubble->drawInRect(painter, QRectF(70, textHeight + 43, 379, quoteHeight - 8));
         const QVariantMap quoted = kit::rec(mInfo, QStringLiteral("retweeted_status"));
-        const QString quotedText = QStringLiteral("@%1：%2")
-            .arg(kit::str(kit::rec(quoted, QStringLiteral("user")), QStringLiteral("screen_name")),
-                 AppUtil::replaceWeiboEmotionsToEmoji(kit::str(quoted, QStringLiteral("text"))));
-        draw(quotedText, painter, QRectF(82, textHeight + 59, rtHasPic ? 278 : 350, 500), textFont(),
-             LineBreakMode::WordWrap);
+        kit::drawInRect(AppUtil::quotedWeiboText(quoted), painter,
+                        QRectF(82, textHeight + 59, rtHasPic ? 278 : 350, 500), textFont(),
+                        LineBreakMode::WordWrap);
     }
 
     const double sourceY = textHeight + quoteHeight + 44;
     const QString source = kit::str(kit::rec(mInfo, QStringLiteral("source")), QStringLiteral("a"));
-    draw(QStringLiteral("来自%1").arg(source), painter, QRectF(70, sourceY, 220, 500), smallFont(),
-         LineBreakMode::WordWrap);
+    kit::drawInRect(QStringLiteral("来自%1").arg(source), painter, QRectF(70, sourceY, 220, 500), smallFont(),
+                    LineBreakMode::WordWrap);
 
     if (mInfo.contains(QStringLiteral("crNum"))) {
         const QVariantMap counts = kit::rec(mInfo, QStringLiteral("crNum"));

@@ -195,15 +195,13 @@ QVariantList WeiboData::getAtCacheUsers()
             if (sqlite3_column_type(stmt.get(), c) != SQLITE_NULL)
                 columns.insert(QString::fromUtf8(sqlite3_column_name(stmt.get(), c)), columnText(stmt.get(), c));
         }
+        // The initials only come with a first letter.
+        if (!columns.contains(QStringLiteral("FirstLetter")))
+            columns.remove(QStringLiteral("pinyinFirstLetters"));
         QVariantMap user;
-        for (const char* key : {"nick", "uid", "portrait", "vip"}) {
+        for (const char* key : {"nick", "uid", "portrait", "vip", "FirstLetter", "pinyinFirstLetters"}) {
             if (columns.contains(QLatin1String(key)))
                 user.insert(QLatin1String(key), columns.value(QLatin1String(key)));
-        }
-        if (columns.contains(QStringLiteral("FirstLetter"))) {
-            user.insert(QStringLiteral("FirstLetter"), columns.value(QStringLiteral("FirstLetter")));
-            if (columns.contains(QStringLiteral("pinyinFirstLetters")))
-                user.insert(QStringLiteral("pinyinFirstLetters"), columns.value(QStringLiteral("pinyinFirstLetters")));
         }
         users.append(user);
     }

@@ -22,13 +22,12 @@ QString DecodeEntities(const QString& text)
 QString convertToTime(const QString& createdAt)
 {
     const QDateTime date = kit::parseServiceDate(createdAt).value_or(kit::referenceDate());
-    const double now = kit::Clock::current().now();
-    const QDateTime nowDate = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(now * 1000.0)), Qt::UTC);
+    const QDateTime now = kit::Clock::current().currentDateTime();
 
     const kit::CalendarDay day = kit::calendarDay(date);
-    const kit::CalendarDay today = kit::calendarDay(nowDate);
+    const kit::CalendarDay today = kit::calendarDay(now);
     if (day == today) {
-        const double seconds = std::trunc(double(date.toMSecsSinceEpoch()) / 1000.0 - now);
+        const double seconds = std::trunc(double(date.toMSecsSinceEpoch() - now.toMSecsSinceEpoch()) / 1000.0);
         if (seconds >= -3599 && seconds <= -1) {
             const int minutes = std::max(1, int(-seconds) / 60);
             // The format comes from the table: fill its number without printf so that no entry

@@ -13,16 +13,14 @@ HttpReply retReply(int status, const QList<QPair<QString, QString>>& fields)
 {
     HttpReply reply;
     reply.status = status;
-    QXmlStreamWriter w(&reply.body);
-    w.setAutoFormatting(true);
-    w.writeStartDocument();
-    w.writeStartElement(QStringLiteral("root"));
-    w.writeStartElement(QStringLiteral("ret"));
-    for (const auto& [key, value] : fields)
-        w.writeTextElement(key, value);
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndDocument();
+    reply.body = ReplyWriter::document([&](QXmlStreamWriter& w) {
+        w.writeStartElement(QStringLiteral("root"));
+        w.writeStartElement(QStringLiteral("ret"));
+        for (const auto& [key, value] : fields)
+            w.writeTextElement(key, value);
+        w.writeEndElement();
+        w.writeEndElement();
+    });
     return reply;
 }
 
@@ -103,28 +101,26 @@ HttpReply CompanionApi::channelList(const ServiceRequest& request)
     if (!ok || page < 1 || request.param(QStringLiteral("version")).isEmpty())
         return refusal(400, QStringLiteral("pn and version are required"));
     HttpReply reply;
-    QXmlStreamWriter w(&reply.body);
-    w.setAutoFormatting(true);
-    w.writeStartDocument();
-    w.writeStartElement(QStringLiteral("channels"));
-    // Every channel fits on the first page.
-    if (page == 1) {
-        for (const Channel& channel : mStore.channels()) {
-            const std::optional<QString> secret = mStore.tokenSecret(channel.token);
-            if (!secret)
-                continue;
-            w.writeStartElement(QStringLiteral("item"));
-            w.writeTextElement(QStringLiteral("id"), QString::number(channel.id));
-            w.writeTextElement(QStringLiteral("title"), channel.title);
-            w.writeTextElement(QStringLiteral("thumb_url"),
-                               mBaseUrl + QStringLiteral("/pic/channel/%1.jpg").arg(channel.id));
-            w.writeTextElement(QStringLiteral("access_token_key"), channel.token);
-            w.writeTextElement(QStringLiteral("access_token_secret"), *secret);
-            w.writeEndElement();
+    reply.body = ReplyWriter::document([&](QXmlStreamWriter& w) {
+        w.writeStartElement(QStringLiteral("channels"));
+        // Every channel fits on the first page.
+        if (page == 1) {
+            for (const Channel& channel : mStore.channels()) {
+                const std::optional<QString> secret = mStore.tokenSecret(channel.token);
+                if (!secret)
+                    continue;
+                w.writeStartElement(QStringLiteral("item"));
+                w.writeTextElement(QStringLiteral("id"), QString::number(channel.id));
+                w.writeTextElement(QStringLiteral("title"), channel.title);
+                w.writeTextElement(QStringLiteral("thumb_url"),
+                                   mBaseUrl + QStringLiteral("/pic/channel/%1.jpg").arg(channel.id));
+                w.writeTextElement(QStringLiteral("access_token_key"), channel.token);
+                w.writeTextElement(QStringLiteral("access_token_secret"), *secret);
+                w.writeEndElement();
+            }
         }
-    }
-    w.writeEndElement();
-    w.writeEndDocument();
+        w.writeEndElement();
+    });
     return reply;
 }
 

@@ -20,7 +20,6 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
-    void classify(qintptr descriptor);
     void startTls(class QSslSocket* socket);
     void handOver(QTcpSocket* socket);
 

@@ -8,14 +8,10 @@ namespace {
 
 std::optional<FaultKind> kindNamed(const QString& name)
 {
-    static const QList<QPair<QString, FaultKind>> kinds = {
-        {QStringLiteral("slow"), FaultKind::Slow},     {QStringLiteral("drop"), FaultKind::Drop},
-        {QStringLiteral("cut"), FaultKind::Cut},       {QStringLiteral("garble"), FaultKind::Garble},
-        {QStringLiteral("error"), FaultKind::Error},   {QStringLiteral("reset"), FaultKind::Reset},
-    };
-    for (const auto& [n, k] : kinds)
-        if (n == name)
-            return k;
+    for (const FaultKind kind : {FaultKind::Slow, FaultKind::Drop, FaultKind::Cut, FaultKind::Garble,
+                                 FaultKind::Error, FaultKind::Reset})
+        if (faultKindName(kind) == name)
+            return kind;
     return std::nullopt;
 }
 

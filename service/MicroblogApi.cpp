@@ -22,6 +22,11 @@ struct ApiFailure {
     throw ApiFailure{status, code, message};
 }
 
+[[noreturn]] void failInvalid(const char* name)
+{
+    fail(400, errors::ParameterInvalid, QStringLiteral("parameter %1 is invalid").arg(QLatin1String(name)));
+}
+
 constexpr int kDefaultCount = 20;
 constexpr int kLargestCount = 200;
 constexpr int kPostUnits = 140;
@@ -32,14 +37,14 @@ constexpr int kCommentUnits = 300;
 qint64 readId(const QString& text, const char* name)
 {
     if (text.isEmpty() || text.size() > 20)
-        fail(400, errors::ParameterInvalid, QStringLiteral("parameter %1 is invalid").arg(QLatin1String(name)));
+        failInvalid(name);
     for (const QChar c : text)
         if (!c.isDigit() || c.unicode() > '9')
-            fail(400, errors::ParameterInvalid, QStringLiteral("parameter %1 is invalid").arg(QLatin1String(name)));
+            failInvalid(name);
     bool ok = false;
     const quint64 value = text.toULongLong(&ok);
     if (!ok)
-        fail(400, errors::ParameterInvalid, QStringLiteral("parameter %1 is invalid").arg(QLatin1String(name)));
+        failInvalid(name);
     return value > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
                                                                 : qint64(value);
 }
@@ -52,9 +57,10 @@ qint64 optionalId(const ServiceRequest& r, const char* name)
 
 qint64 requiredId(const ServiceRequest& r, const char* name)
 {
-    if (!r.has(QLatin1String(name)) || r.param(QLatin1String(name)).isEmpty())
+    const QString text = r.param(QLatin1String(name));
+    if (text.isEmpty())
         fail(400, errors::ParameterMissing, QStringLiteral("parameter %1 is missing").arg(QLatin1String(name)));
-    return readId(r.param(QLatin1String(name)), name);
+    return readId(text, name);
 }
 
 int readInt(const ServiceRequest& r, const char* name, int fallback, int low, int high)
@@ -65,8 +71,23 @@ int readInt(const ServiceRequest& r, const char* name, int fallback, int low, in
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok)
-        fail(400, errors::ParameterInvalid, QStringLiteral("parameter %1 is invalid").arg(QLatin1String(name)));
+        failInvalid(name);
     return std::clamp(value, low, high);
+}
+
+// A page of a cursored list: `cursor` is the offset of its first entry.
+struct CursorPage {
+    int cursor;
+    int count;
+
+    // The cursors of the next and the previous page (0: none), after `size` entries of `total`.
+    int next(qsizetype size, qint64 total) const { return cursor + int(size) < total ? cursor + int(size) : 0; }
+    int previous() const { return cursor > 0 ? std::max(cursor - count, 0) : 0; }
+};
+
+CursorPage readCursorPage(const ServiceRequest& r)
+{
+    return {readInt(r, "cursor", 0, 0, 1000000), readInt(r, "count", kDefaultCount, 1, kLargestCount)};
 }
 
 Paging readPaging(const ServiceRequest& r, const char* countName = "count")
@@ -116,7 +137,7 @@ std::optional<double> readCoordinate(const ServiceRequest& r, const char* name, 
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok || !std::isfinite(value) || value < -bound || value > bound)
-        fail(400, errors::ParameterInvalid, QStringLiteral("parameter %1 is invalid").arg(QLatin1String(name)));
+        failInvalid(name);
     return value;
 }
 
@@ -125,6 +146,11 @@ HttpReply xml(QByteArray body)
     HttpReply reply;
     reply.body = std::move(body);
     return reply;
+}
+
+HttpReply usersPage(ReplyWriter& writer, const QList<User>& users, const CursorPage& page, qint64 total)
+{
+    return xml(writer.users(users, page.next(users.size(), total), page.previous()));
 }
 
 } // namespace
@@ -180,7 +206,6 @@ MicroblogApi::Match MicroblogApi::match(const QByteArray& method, const QString&
 
 HttpReply MicroblogApi::handle(const ServiceRequest& request, const QString& path, qint64 userId)
 {
-    const QString requestPath = QLatin1Char('/') + path;
     try {
         for (const Route& r : mRoutes) {
             if (r.method != request.method)
@@ -196,10 +221,7 @@ HttpReply MicroblogApi::handle(const ServiceRequest& request, const QString& pat
         }
         fail(404, errors::NoSuchOperation, QStringLiteral("no such operation"));
     } catch (const ApiFailure& f) {
-        HttpReply reply;
-        reply.status = f.status;
-        reply.body = ReplyWriter::error(requestPath, f.code, f.message);
-        return reply;
+        return ReplyWriter::errorReply(f.status, path, f.code, f.message);
     }
 }
 
@@ -238,11 +260,14 @@ qint64 MicroblogApi::repostOf(const Status& status, const QString& text, qint64 
     return mStore.addStatus(repost);
 }
 
-HttpReply MicroblogApi::usersPage(Call& call, const QList<User>& page, int cursor, int count, qint64 total)
+Group MicroblogApi::ownGroup(const Call& call)
 {
-    const int next = cursor + int(page.size()) < total ? cursor + int(page.size()) : 0;
-    const int previous = cursor > 0 ? std::max(cursor - count, 0) : 0;
-    return xml(call.writer.users(page, next, previous));
+    const qint64 ownerId = readId(call.captures.at(0), "user_id");
+    const std::optional<Group> g = mStore.group(readId(call.captures.at(1), "list_id"));
+    // Follow groups are private: only their owner reads them.
+    if (ownerId != call.userId || !g || g->ownerId != call.userId)
+        fail(400, errors::GroupNotFound, QStringLiteral("follow group does not exist"));
+    return *g;
 }
 
 // ---- timelines ------------------------------------------------------------------------------
@@ -277,18 +302,13 @@ HttpReply MicroblogApi::favorites(Call& call)
 
 HttpReply MicroblogApi::groupStatuses(Call& call)
 {
-    const qint64 ownerId = readId(call.captures.at(0), "user_id");
-    const qint64 groupId = readId(call.captures.at(1), "list_id");
-    const std::optional<Group> g = mStore.group(groupId);
-    // Follow groups are private: only their owner reads them.
-    if (ownerId != call.userId || !g || g->ownerId != call.userId)
-        fail(400, errors::GroupNotFound, QStringLiteral("follow group does not exist"));
+    const Group g = ownGroup(call);
     const Paging p = readPaging(call.request, "per_page");
     const int feature = readInt(call.request, "feature", 0, -1, 1000);
     const GroupFeature f = feature == 1 ? GroupFeature::Originals
         : feature == 2                  ? GroupFeature::Pictures
                                         : GroupFeature::All;
-    return xml(call.writer.statuses(mStore.groupTimeline(groupId, p, f)));
+    return xml(call.writer.statuses(mStore.groupTimeline(g.id, p, f)));
 }
 
 HttpReply MicroblogApi::search(Call& call)
@@ -458,47 +478,40 @@ HttpReply MicroblogApi::destroy(Call& call)
 HttpReply MicroblogApi::friends(Call& call)
 {
     const User owner = userFromPath(call, 0);
-    const int cursor = readInt(call.request, "cursor", 0, 0, 1000000);
-    const int count = readInt(call.request, "count", kDefaultCount, 1, kLargestCount);
-    return usersPage(call, mStore.friends(owner.id, cursor, count), cursor, count, mStore.friendsCount(owner.id));
+    const CursorPage page = readCursorPage(call.request);
+    return usersPage(call.writer, mStore.friends(owner.id, page.cursor, page.count), page,
+                     mStore.friendsCount(owner.id));
 }
 
 HttpReply MicroblogApi::followers(Call& call)
 {
     const User owner = userFromPath(call, 0);
-    const int cursor = readInt(call.request, "cursor", 0, 0, 1000000);
-    const int count = readInt(call.request, "count", kDefaultCount, 1, kLargestCount);
-    return usersPage(call, mStore.followers(owner.id, cursor, count), cursor, count, mStore.followersCount(owner.id));
+    const CursorPage page = readCursorPage(call.request);
+    return usersPage(call.writer, mStore.followers(owner.id, page.cursor, page.count), page,
+                     mStore.followersCount(owner.id));
 }
 
 HttpReply MicroblogApi::groups(Call& call)
 {
     if (readId(call.captures.at(0), "user_id") != call.userId)
         fail(403, errors::GroupsPrivate, QStringLiteral("only the owner reads the follow groups"));
-    const int cursor = readInt(call.request, "cursor", 0, 0, 1000000);
-    const int count = readInt(call.request, "count", kDefaultCount, 1, kLargestCount);
-    const QList<Group> page = mStore.groups(call.userId, cursor, count);
-    const qint64 total = mStore.groupsCount(call.userId);
-    const int next = cursor + int(page.size()) < total ? cursor + int(page.size()) : 0;
-    return xml(call.writer.lists(page, next, cursor > 0 ? std::max(cursor - count, 0) : 0));
+    const CursorPage page = readCursorPage(call.request);
+    const QList<Group> groups = mStore.groups(call.userId, page.cursor, page.count);
+    return xml(call.writer.lists(groups, page.next(groups.size(), mStore.groupsCount(call.userId)), page.previous()));
 }
 
 HttpReply MicroblogApi::groupMembers(Call& call)
 {
-    const qint64 ownerId = readId(call.captures.at(0), "user_id");
-    const std::optional<Group> g = mStore.group(readId(call.captures.at(1), "list_id"));
-    if (ownerId != call.userId || !g || g->ownerId != call.userId)
-        fail(400, errors::GroupNotFound, QStringLiteral("follow group does not exist"));
-    const int cursor = readInt(call.request, "cursor", 0, 0, 1000000);
-    const int count = readInt(call.request, "count", kDefaultCount, 1, kLargestCount);
-    return usersPage(call, mStore.groupMembers(g->id, cursor, count), cursor, count, mStore.groupMembersCount(g->id));
+    const Group g = ownGroup(call);
+    const CursorPage page = readCursorPage(call.request);
+    return usersPage(call.writer, mStore.groupMembers(g.id, page.cursor, page.count), page,
+                     mStore.groupMembersCount(g.id));
 }
 
 HttpReply MicroblogApi::correspondents(Call& call)
 {
-    const int cursor = readInt(call.request, "cursor", 0, 0, 1000000);
-    const int count = readInt(call.request, "count", kDefaultCount, 1, kLargestCount);
-    return xml(call.writer.correspondents(mStore.correspondents(call.userId, cursor, count)));
+    const CursorPage page = readCursorPage(call.request);
+    return xml(call.writer.correspondents(mStore.correspondents(call.userId, page.cursor, page.count)));
 }
 
 HttpReply MicroblogApi::verifyCredentials(Call& call)

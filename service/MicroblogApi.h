@@ -71,7 +71,8 @@ private:
     Status postableStatus(qint64 id);
     User userFromPath(const Call& call, int capture);
     qint64 repostOf(const Status& status, const QString& text, qint64 userId);
-    HttpReply usersPage(Call& call, const QList<User>& page, int cursor, int count, qint64 total);
+    // The follow group of the path's user and group ids, when the account asking owns it.
+    Group ownGroup(const Call& call);
 
     Store& mStore;
     QString mBaseUrl;

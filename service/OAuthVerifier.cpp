@@ -2,6 +2,7 @@
 
 #include "ErrorCodes.h"
 
+#include <openssl/crypto.h>
 
 namespace service {
 
@@ -37,12 +38,7 @@ namespace {
 // Constant-time comparison, so the time of a refusal tells nothing about the signature.
 bool sameBytes(const QByteArray& a, const QByteArray& b)
 {
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
+    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
 } // namespace

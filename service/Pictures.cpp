@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>

@@ -3,7 +3,6 @@
 // pictures are drawn here (no files ship with the stand-in); uploaded ones are scaled from the
 // bytes the client sent.
 #include <QByteArray>
-#include <QImage>
 
 #include <optional>
 

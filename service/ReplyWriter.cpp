@@ -5,25 +5,11 @@
 #include <QTimeZone>
 #include <QXmlStreamWriter>
 
-#include <functional>
-
 namespace service {
 
 namespace {
 
 constexpr int kServiceUtcOffset = 8 * 3600; // the service writes its times in China time
-
-QByteArray document(const std::function<void(QXmlStreamWriter&)>& body)
-{
-    QByteArray bytes;
-    QXmlStreamWriter w(&bytes);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(2);
-    w.writeStartDocument();
-    body(w);
-    w.writeEndDocument();
-    return bytes;
-}
 
 QString number(qint64 n)
 {
@@ -49,20 +35,16 @@ QString ReplyWriter::rebased(const QString& text) const
     return QString(text).replace(mSeedBaseUrl + QLatin1Char('/'), mBaseUrl + QLatin1Char('/'));
 }
 
-QString ReplyWriter::htmlEscaped(const QString& text)
+QByteArray ReplyWriter::document(const std::function<void(QXmlStreamWriter&)>& body)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        default: out += c;
-        }
-    }
-    return out;
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument();
+    body(w);
+    w.writeEndDocument();
+    return bytes;
 }
 
 namespace {
@@ -134,7 +116,8 @@ void ReplyWriter::writeStatus(QXmlStreamWriter& w, const Status& s, const char* 
         w.writeEndElement();
         return;
     }
-    w.writeTextElement(QStringLiteral("text"), htmlEscaped(rebased(s.text)));
+    // Post and comment texts carry &, <, > and " as HTML entities, as the service's texts do.
+    w.writeTextElement(QStringLiteral("text"), rebased(s.text).toHtmlEscaped());
     writeSource(w, s.sourceName, s.sourceUrl);
     w.writeTextElement(QStringLiteral("favorited"), flag(mViewerId && mStore.isFavorite(mViewerId, s.id)));
     w.writeTextElement(QStringLiteral("truncated"), flag(false));
@@ -202,7 +185,7 @@ void ReplyWriter::writeComment(QXmlStreamWriter& w, const Comment& c)
     w.writeStartElement(QStringLiteral("comment"));
     w.writeTextElement(QStringLiteral("created_at"), formatDate(c.createdAt));
     w.writeTextElement(QStringLiteral("id"), number(c.id));
-    w.writeTextElement(QStringLiteral("text"), htmlEscaped(c.text));
+    w.writeTextElement(QStringLiteral("text"), c.text.toHtmlEscaped());
     writeSource(w, c.sourceName, c.sourceUrl);
     if (const std::optional<User> author = mStore.user(c.userId))
         writeUser(w, *author, false);
@@ -213,7 +196,7 @@ void ReplyWriter::writeComment(QXmlStreamWriter& w, const Comment& c)
             w.writeStartElement(QStringLiteral("reply_comment"));
             w.writeTextElement(QStringLiteral("created_at"), formatDate(answered->createdAt));
             w.writeTextElement(QStringLiteral("id"), number(answered->id));
-            w.writeTextElement(QStringLiteral("text"), htmlEscaped(answered->text));
+            w.writeTextElement(QStringLiteral("text"), answered->text.toHtmlEscaped());
             if (const std::optional<User> author = mStore.user(answered->userId))
                 writeUser(w, *author, false);
             w.writeEndElement();
@@ -374,15 +357,18 @@ QByteArray ReplyWriter::result(bool value)
     return document([&](QXmlStreamWriter& w) { w.writeTextElement(QStringLiteral("result"), flag(value)); });
 }
 
-QByteArray ReplyWriter::error(const QString& requestPath, int errorCode, const QString& message)
+HttpReply ReplyWriter::errorReply(int status, const QString& path, int errorCode, const QString& message)
 {
-    return document([&](QXmlStreamWriter& w) {
+    HttpReply reply;
+    reply.status = status;
+    reply.body = document([&](QXmlStreamWriter& w) {
         w.writeStartElement(QStringLiteral("hash"));
-        w.writeTextElement(QStringLiteral("request"), withoutCharactersXmlCannotCarry(requestPath));
+        w.writeTextElement(QStringLiteral("request"), withoutCharactersXmlCannotCarry(QLatin1Char('/') + path));
         w.writeTextElement(QStringLiteral("error_code"), number(errorCode));
         w.writeTextElement(QStringLiteral("error"), withoutCharactersXmlCannotCarry(message));
         w.writeEndElement();
     });
+    return reply;
 }
 
 } // namespace service

@@ -3,11 +3,14 @@
 // statuses/status (with user, retweeted_status, source, thumbnail_pic, bmiddle_pic,
 // original_pic), comments/comment (with user and status), counts/count, the unread count,
 // users/user, relationship (source, target), lists_list/lists/list and the error document hash.
+#include "HttpMessage.h"
 #include "Store.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 class QXmlStreamWriter;
 
@@ -35,13 +38,13 @@ public:
     QByteArray lists(const QList<Group>& list, int nextCursor, int previousCursor);
     QByteArray result(bool value);
 
-    // The service's error document: hash with request, error_code (one of service::errors) and
-    // error (the message); the HTTP status travels in the status line.
-    static QByteArray error(const QString& requestPath, int errorCode, const QString& message);
+    // The service's error document under HTTP `status`: hash with request ("/" and `path`, the
+    // request path), error_code (one of service::errors) and error (the message).
+    static HttpReply errorReply(int status, const QString& path, int errorCode, const QString& message);
 
-    // The post and comment texts carry these four characters as HTML entities, as the
-    // service's texts do.
-    static QString htmlEscaped(const QString& text);
+    // An XML document (declaration, indented) of what `body` writes.
+    static QByteArray document(const std::function<void(QXmlStreamWriter&)>& body);
+
     // Characters XML 1.0 cannot carry (most control characters, lone surrogates, U+FFFE/FFFF).
     static bool hasCharactersXmlCannotCarry(const QString& text);
     static QString withoutCharactersXmlCannotCarry(const QString& text);

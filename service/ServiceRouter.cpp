@@ -9,6 +9,19 @@
 
 namespace service {
 
+namespace {
+
+// What the signature of a request covers.
+SignedRequest signedPart(const ServiceRequest& request)
+{
+    return {request.method,
+            oauth::baseStringUri(request.tls ? QStringLiteral("https") : QStringLiteral("http"), request.host,
+                                 request.encodedPath),
+            request.query, request.form, request.authorization};
+}
+
+} // namespace
+
 ServiceRouter::ServiceRouter(Store& store, const ServiceConfig& config)
     : mStore(store),
       mConfig(config),
@@ -49,7 +62,9 @@ RoutedReply ServiceRouter::route(const ServiceRequest& request)
         if (path.startsWith(QLatin1String("companion/")))
             routed.reply = mCompanion.handle(request, path.mid(10));
         else if (path.startsWith(QLatin1String("pic/")) || path.startsWith(QLatin1String("avatar/")))
-            routed.reply = request.method == "GET" ? picture(path) : apiError(path, 405, errors::MethodNotAllowed, QStringLiteral("method not allowed"));
+            routed.reply = request.method == "GET"
+                ? picture(path)
+                : ReplyWriter::errorReply(405, path, errors::MethodNotAllowed, QStringLiteral("method not allowed"));
         else if (path == QLatin1String("client"))
             routed.reply = page(QStringLiteral("Corvane HD"), QStringLiteral("平板上的微博客户端。此页面由本机演示服务提供。"));
         else if (path.startsWith(QLatin1String("s/")))
@@ -60,17 +75,10 @@ RoutedReply ServiceRouter::route(const ServiceRequest& request)
         else
             routed.reply = api(request, path, &routed.userId);
     } catch (const DatabaseError& e) {
-        routed.reply = apiError(path, 500, errors::StorageFailed, QStringLiteral("storage failed: %1").arg(QString::fromUtf8(e.what())));
+        routed.reply = ReplyWriter::errorReply(500, path, errors::StorageFailed,
+                                               QStringLiteral("storage failed: %1").arg(QString::fromUtf8(e.what())));
     }
     return routed;
-}
-
-HttpReply ServiceRouter::apiError(const QString& path, int status, int code, const QString& message)
-{
-    HttpReply reply;
-    reply.status = status;
-    reply.body = ReplyWriter::error(QLatin1Char('/') + path, code, message);
-    return reply;
 }
 
 HttpReply ServiceRouter::page(const QString& title, const QString& text)
@@ -101,7 +109,7 @@ HttpReply ServiceRouter::picture(const QString& path)
         bytes = mStore.avatar(a.captured(1).toLongLong(), a.captured(2) == QLatin1String("180"));
     }
     if (bytes.isEmpty())
-        return apiError(path, 404, errors::NoSuchOperation, QStringLiteral("no such picture"));
+        return ReplyWriter::errorReply(404, path, errors::NoSuchOperation, QStringLiteral("no such picture"));
     HttpReply reply;
     reply.contentType = "image/jpeg";
     reply.body = bytes;
@@ -112,22 +120,19 @@ HttpReply ServiceRouter::accessToken(const ServiceRequest& request)
 {
     const QString path = QStringLiteral("oauth/access_token");
     if (request.method != "POST")
-        return apiError(path, 405, errors::MethodNotAllowed, QStringLiteral("method not allowed"));
+        return ReplyWriter::errorReply(405, path, errors::MethodNotAllowed, QStringLiteral("method not allowed"));
     // The password travels only over TLS.
     if (!request.tls)
-        return apiError(path, 403, errors::HttpsRequired, QStringLiteral("the token request needs https"));
-    const SignedRequest signedRequest{request.method,
-                                      oauth::baseStringUri(QStringLiteral("https"), request.host, request.encodedPath),
-                                      request.query, request.form, request.authorization};
-    const OAuthVerdict verdict = mVerifier.verify(signedRequest, false);
+        return ReplyWriter::errorReply(403, path, errors::HttpsRequired, QStringLiteral("the token request needs https"));
+    const OAuthVerdict verdict = mVerifier.verify(signedPart(request), false);
     if (!verdict.accepted)
-        return apiError(path, 401, verdict.errorCode, verdict.reason);
+        return ReplyWriter::errorReply(401, path, verdict.errorCode, verdict.reason);
     if (request.param(QStringLiteral("x_auth_mode")) != QLatin1String("client_auth"))
-        return apiError(path, 400, errors::XAuthModeWrong, QStringLiteral("x_auth_mode must be client_auth"));
+        return ReplyWriter::errorReply(400, path, errors::XAuthModeWrong, QStringLiteral("x_auth_mode must be client_auth"));
     const std::optional<qint64> userId = mStore.checkPassword(request.param(QStringLiteral("x_auth_username")),
                                                               request.param(QStringLiteral("x_auth_password")));
     if (!userId)
-        return apiError(path, 401, errors::LoginRefused, QStringLiteral("user name or password wrong"));
+        return ReplyWriter::errorReply(401, path, errors::LoginRefused, QStringLiteral("user name or password wrong"));
     const TokenPair pair = mStore.issueToken(*userId);
     HttpReply reply;
     reply.contentType = "application/x-www-form-urlencoded";
@@ -140,22 +145,18 @@ HttpReply ServiceRouter::api(const ServiceRequest& request, const QString& path,
 {
     switch (mApi.match(request.method, path)) {
     case MicroblogApi::Match::NotFound:
-        return apiError(path, 404, errors::NoSuchOperation, QStringLiteral("no such operation"));
+        return ReplyWriter::errorReply(404, path, errors::NoSuchOperation, QStringLiteral("no such operation"));
     case MicroblogApi::Match::WrongMethod:
-        return apiError(path, 405, errors::MethodNotAllowed, QStringLiteral("method not allowed here"));
+        return ReplyWriter::errorReply(405, path, errors::MethodNotAllowed, QStringLiteral("method not allowed here"));
     case MicroblogApi::Match::Found:
         break;
     }
-    const SignedRequest signedRequest{request.method,
-                                      oauth::baseStringUri(request.tls ? QStringLiteral("https") : QStringLiteral("http"),
-                                                           request.host, request.encodedPath),
-                                      request.query, request.form, request.authorization};
-    const OAuthVerdict verdict = mVerifier.verify(signedRequest, true);
+    const OAuthVerdict verdict = mVerifier.verify(signedPart(request), true);
     if (!verdict.accepted)
-        return apiError(path, 401, verdict.errorCode, verdict.reason);
+        return ReplyWriter::errorReply(401, path, verdict.errorCode, verdict.reason);
     const std::optional<qint64> owner = mStore.tokenUser(verdict.token);
     if (!owner)
-        return apiError(path, 401, errors::TokenUnknown, QStringLiteral("token unknown or expired"));
+        return ReplyWriter::errorReply(401, path, errors::TokenUnknown, QStringLiteral("token unknown or expired"));
     *userId = *owner;
     return mApi.handle(request, path, *owner);
 }

@@ -41,7 +41,6 @@ private:
     HttpReply page(const QString& title, const QString& text);
     HttpReply accessToken(const ServiceRequest& request);
     HttpReply api(const ServiceRequest& request, const QString& path, qint64* userId);
-    HttpReply apiError(const QString& path, int status, int code, const QString& message);
 
     Store& mStore;
     ServiceConfig mConfig;

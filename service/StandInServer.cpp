@@ -115,8 +115,7 @@ bool StandInServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
         request.form = oauth::parseFormEncoded(request.body);
         routed = mRouter.route(request);
     } else if (mediaType == "multipart/form-data" && !parseMultipart(request.contentType, request.body, &request.multipart)) {
-        routed.reply.status = 400;
-        routed.reply.body = ReplyWriter::error(QLatin1Char('/') + request.path, errors::ParameterInvalid,
+        routed.reply = ReplyWriter::errorReply(400, request.path, errors::ParameterInvalid,
                                                QStringLiteral("multipart body unreadable"));
     } else {
         routed = mRouter.route(request);
@@ -126,6 +125,11 @@ bool StandInServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
     QString note;
     if (routed.userId)
         note += QStringLiteral(" user %1").arg(routed.userId);
+    const auto logOutcome = [&](const QString& outcome) {
+        log(QStringLiteral("%1 %2 /%3 -> %4%5")
+                .arg(QString::fromLatin1(request.method), request.tls ? QStringLiteral("https") : QStringLiteral("http"),
+                     request.path, outcome, note));
+    };
 
     HttpReply reply = routed.reply;
     QByteArray body = reply.body;
@@ -137,9 +141,7 @@ bool StandInServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
         note += QStringLiteral(" fault %1").arg(faultKindName(fault.kind));
         switch (fault.kind) {
         case FaultKind::Reset:
-            log(QStringLiteral("%1 %2 /%3 -> reset%4").arg(QString::fromLatin1(request.method),
-                                                          request.tls ? QStringLiteral("https") : QStringLiteral("http"),
-                                                          request.path, note));
+            logOutcome(QStringLiteral("reset"));
             // A few bytes of a status line first: a client may silently retry a request whose
             // connection died before anything came back, but not one that broke mid-reply.
             socket->write("HTTP/1.1 ");
@@ -150,10 +152,9 @@ bool StandInServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
             });
             return true;
         case FaultKind::Error:
-            reply.status = fault.status;
-            reply.contentType = "text/xml; charset=utf-8";
-            body = ReplyWriter::error(QLatin1Char('/') + request.path, errors::InjectedFault,
-                                      QStringLiteral("fault asked for through the control endpoint"));
+            reply = ReplyWriter::errorReply(fault.status, request.path, errors::InjectedFault,
+                                            QStringLiteral("fault asked for through the control endpoint"));
+            body = reply.body;
             declared = body.size();
             break;
         case FaultKind::Garble:
@@ -177,11 +178,7 @@ bool StandInServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
     }
 
     const QByteArray bytes = wireBytes(reply, body, declared, close || dropAfterWrite);
-    log(QStringLiteral("%1 %2 /%3 -> %4%5").arg(QString::fromLatin1(request.method),
-                                               request.tls ? QStringLiteral("https") : QStringLiteral("http"),
-                                               request.path)
-            .arg(reply.status)
-            .arg(note));
+    logOutcome(QString::number(reply.status));
     QPointer<QTcpSocket> target(socket);
     auto send = [target, bytes, close, dropAfterWrite] {
         if (!target || target->state() != QAbstractSocket::ConnectedState)

@@ -65,6 +65,64 @@ std::optional<Row> firstOf(const QList<Row>& rows)
     return rows.isEmpty() ? std::nullopt : std::optional<Row>(rows.first());
 }
 
+// Every row `st` returns, each made by `row`.
+template <typename Read>
+auto readAll(Statement& st, Read row)
+{
+    QList<decltype(row(st))> rows;
+    while (st.next())
+        rows.append(row(st));
+    return rows;
+}
+
+// Rows selected with kStatusColumns, kCommentColumns and kUserColumns.
+Status statusRow(const Statement& st)
+{
+    Status s;
+    s.id = st.integer(0);
+    s.userId = st.integer(1);
+    s.createdAt = st.integer(2);
+    s.text = st.text(3);
+    s.sourceName = st.text(4);
+    s.sourceUrl = st.text(5);
+    s.retweetedId = st.integer(6);
+    s.inReplyToStatusId = st.integer(7);
+    s.pictureId = st.text(8);
+    if (!st.isNull(9) && !st.isNull(10)) {
+        s.latitude = st.real(9);
+        s.longitude = st.real(10);
+    }
+    s.deleted = st.integer(11) != 0;
+    return s;
+}
+
+Comment commentRow(const Statement& st)
+{
+    return Comment{st.integer(0), st.integer(1), st.integer(2), st.integer(3),
+                   st.text(4), st.text(5), st.text(6), st.integer(7)};
+}
+
+User userRow(const Statement& st)
+{
+    return User{st.integer(0), st.text(1), st.text(2), st.text(3),
+                st.text(4), st.text(5), st.integer(6) != 0, st.integer(7)};
+}
+
+constexpr const char* kGroupSelect = "SELECT id, owner_id, name, description, created_at FROM groups ";
+
+Group groupRow(const Statement& st)
+{
+    return Group{st.integer(0), st.integer(1), st.text(2), st.text(3), st.integer(4)};
+}
+
+// Comments by others on the live posts of the user ?1, and answers to the user's own comments.
+constexpr const char* kCommentsToUser =
+    " FROM comments c JOIN statuses s ON s.id = c.status_id WHERE s.deleted = 0 AND c.user_id != ?1"
+    " AND (s.user_id = ?1 OR c.reply_comment_id IN (SELECT id FROM comments WHERE user_id = ?1))";
+
+// Posts (alias s) that mention the user ?1.
+constexpr const char* kMentionsOfUser = "s.id IN (SELECT status_id FROM mentions WHERE user_id = ?1)";
+
 } // namespace
 
 Store::Store(const QString& path) : mDb(path)
@@ -173,29 +231,11 @@ void Store::addUser(const NewUser& user)
         .run();
 }
 
-QList<User> Store::readUsers(Statement& st)
-{
-    QList<User> users;
-    while (st.next()) {
-        User u;
-        u.id = st.integer(0);
-        u.screenName = st.text(1);
-        u.location = st.text(2);
-        u.description = st.text(3);
-        u.url = st.text(4);
-        u.gender = st.text(5);
-        u.verified = st.integer(6) != 0;
-        u.createdAt = st.integer(7);
-        users.append(u);
-    }
-    return users;
-}
-
 std::optional<User> Store::user(qint64 id)
 {
     auto st = mDb.prepare((QByteArray("SELECT ") + kUserColumns + " FROM users u WHERE u.id = ?").constData());
     st.bindAll({id});
-    return firstOf(readUsers(st));
+    return firstOf(readAll(st, userRow));
 }
 
 std::optional<User> Store::userByScreenName(const QString& screenName)
@@ -203,7 +243,7 @@ std::optional<User> Store::userByScreenName(const QString& screenName)
     auto st = mDb.prepare(
         (QByteArray("SELECT ") + kUserColumns + " FROM users u WHERE u.screen_name = ?").constData());
     st.bindAll({screenName});
-    return firstOf(readUsers(st));
+    return firstOf(readAll(st, userRow));
 }
 
 std::optional<qint64> Store::checkPassword(const QString& login, const QString& password)
@@ -300,37 +340,13 @@ qint64 Store::addStatus(const Status& s)
     return id;
 }
 
-QList<Status> Store::readStatuses(Statement& st)
-{
-    QList<Status> list;
-    while (st.next()) {
-        Status s;
-        s.id = st.integer(0);
-        s.userId = st.integer(1);
-        s.createdAt = st.integer(2);
-        s.text = st.text(3);
-        s.sourceName = st.text(4);
-        s.sourceUrl = st.text(5);
-        s.retweetedId = st.integer(6);
-        s.inReplyToStatusId = st.integer(7);
-        s.pictureId = st.text(8);
-        if (!st.isNull(9) && !st.isNull(10)) {
-            s.latitude = st.real(9);
-            s.longitude = st.real(10);
-        }
-        s.deleted = st.integer(11) != 0;
-        list.append(s);
-    }
-    return list;
-}
-
 std::optional<Status> Store::status(qint64 id, bool includeDeleted)
 {
     auto st = mDb.prepare(
         (QByteArray("SELECT ") + kStatusColumns + " FROM statuses s WHERE s.id = ? AND (? OR s.deleted = 0)")
             .constData());
     st.bindAll({id, includeDeleted ? 1 : 0});
-    return firstOf(readStatuses(st));
+    return firstOf(readAll(st, statusRow));
 }
 
 void Store::deleteStatus(qint64 id)
@@ -359,7 +375,7 @@ QList<Status> Store::pagedStatuses(const char* condition, std::initializer_list<
             .constData());
     st.bindAll(values);
     bindPaging(st, paging);
-    return readStatuses(st);
+    return readAll(st, statusRow);
 }
 
 QList<Status> Store::homeTimeline(qint64 userId, const Paging& paging)
@@ -370,7 +386,7 @@ QList<Status> Store::homeTimeline(qint64 userId, const Paging& paging)
 
 QList<Status> Store::mentions(qint64 userId, const Paging& paging)
 {
-    return pagedStatuses("s.id IN (SELECT status_id FROM mentions WHERE user_id = ?1)", {userId}, paging);
+    return pagedStatuses(kMentionsOfUser, {userId}, paging);
 }
 
 QList<Status> Store::userTimeline(qint64 userId, const Paging& paging)
@@ -393,7 +409,7 @@ QList<Status> Store::favorites(qint64 userId, int page, int count)
                              "ORDER BY f.created_at DESC, s.id DESC LIMIT ? OFFSET ?")
                               .constData());
     st.bindAll({userId, count, offsetOf(page, count)});
-    return readStatuses(st);
+    return readAll(st, statusRow);
 }
 
 QList<Status> Store::search(const QString& query, int page, int count)
@@ -403,7 +419,7 @@ QList<Status> Store::search(const QString& query, int page, int count)
                              "ORDER BY s.id DESC LIMIT ? OFFSET ?")
                               .constData());
     st.bindAll({query, count, offsetOf(page, count)});
-    return readStatuses(st);
+    return readAll(st, statusRow);
 }
 
 qint64 Store::repostCount(qint64 statusId)
@@ -429,29 +445,11 @@ qint64 Store::addComment(const Comment& c)
     return id;
 }
 
-QList<Comment> Store::readComments(Statement& st)
-{
-    QList<Comment> list;
-    while (st.next()) {
-        Comment c;
-        c.id = st.integer(0);
-        c.statusId = st.integer(1);
-        c.userId = st.integer(2);
-        c.createdAt = st.integer(3);
-        c.text = st.text(4);
-        c.sourceName = st.text(5);
-        c.sourceUrl = st.text(6);
-        c.replyCommentId = st.integer(7);
-        list.append(c);
-    }
-    return list;
-}
-
 std::optional<Comment> Store::comment(qint64 id)
 {
     auto st = mDb.prepare((QByteArray("SELECT ") + kCommentColumns + " FROM comments c WHERE c.id = ?").constData());
     st.bindAll({id});
-    return firstOf(readComments(st));
+    return firstOf(readAll(st, commentRow));
 }
 
 QList<Comment> Store::comments(qint64 statusId, int page, int count)
@@ -460,21 +458,18 @@ QList<Comment> Store::comments(qint64 statusId, int page, int count)
                            + " FROM comments c WHERE c.status_id = ? ORDER BY c.id DESC LIMIT ? OFFSET ?")
                               .constData());
     st.bindAll({statusId, count, offsetOf(page, count)});
-    return readComments(st);
+    return readAll(st, commentRow);
 }
 
 QList<Comment> Store::commentsToMe(qint64 userId, const Paging& paging)
 {
-    // Comments by others on the user's posts, and answers to the user's own comments.
     auto st = mDb.prepare(
-        (QByteArray("SELECT ") + kCommentColumns
-         + " FROM comments c JOIN statuses s ON s.id = c.status_id WHERE s.deleted = 0 AND c.user_id != ?1"
-           " AND (s.user_id = ?1 OR c.reply_comment_id IN (SELECT id FROM comments WHERE user_id = ?1))"
-           " AND (?90 = 0 OR c.id > ?90) AND (?91 = 0 OR c.id <= ?91) ORDER BY c.id DESC LIMIT ?92 OFFSET ?93")
+        (QByteArray("SELECT ") + kCommentColumns + kCommentsToUser
+         + " AND (?90 = 0 OR c.id > ?90) AND (?91 = 0 OR c.id <= ?91) ORDER BY c.id DESC LIMIT ?92 OFFSET ?93")
             .constData());
     st.bind(1, userId);
     bindPaging(st, paging);
-    return readComments(st);
+    return readAll(st, commentRow);
 }
 
 // ---- favourites -----------------------------------------------------------------------------
@@ -534,7 +529,7 @@ QList<User> Store::usersPage(const char* fromClause, qint64 id, int offset, int 
 {
     auto st = mDb.prepare((QByteArray("SELECT ") + kUserColumns + fromClause).constData());
     st.bindAll({id, count, offset});
-    return readUsers(st);
+    return readAll(st, userRow);
 }
 
 QList<User> Store::friends(qint64 userId, int offset, int count)
@@ -570,22 +565,16 @@ void Store::addGroupMember(qint64 groupId, qint64 userId)
 
 std::optional<Group> Store::group(qint64 id)
 {
-    auto st = mDb.prepare("SELECT id, owner_id, name, description, created_at FROM groups WHERE id = ?");
+    auto st = mDb.prepare((QByteArray(kGroupSelect) + "WHERE id = ?").constData());
     st.bindAll({id});
-    if (!st.next())
-        return std::nullopt;
-    return Group{st.integer(0), st.integer(1), st.text(2), st.text(3), st.integer(4)};
+    return firstOf(readAll(st, groupRow));
 }
 
 QList<Group> Store::groups(qint64 ownerId, int offset, int count)
 {
-    auto st = mDb.prepare("SELECT id, owner_id, name, description, created_at FROM groups "
-                          "WHERE owner_id = ? ORDER BY id LIMIT ? OFFSET ?");
+    auto st = mDb.prepare((QByteArray(kGroupSelect) + "WHERE owner_id = ? ORDER BY id LIMIT ? OFFSET ?").constData());
     st.bindAll({ownerId, count, offset});
-    QList<Group> list;
-    while (st.next())
-        list.append(Group{st.integer(0), st.integer(1), st.text(2), st.text(3), st.integer(4)});
-    return list;
+    return readAll(st, groupRow);
 }
 
 qint64 Store::groupsCount(qint64 ownerId)
@@ -630,14 +619,11 @@ UnreadCounts Store::unread(qint64 userId)
         return mDb.scalar("SELECT mark FROM unread_marks WHERE user_id = ? AND kind = ?", {userId, int(kind)});
     };
     UnreadCounts counts;
-    counts.comments = mDb.scalar(
-        "SELECT COUNT(*) FROM comments c JOIN statuses s ON s.id = c.status_id WHERE s.deleted = 0 "
-        "AND c.user_id != ?1 AND c.id > ?2 AND (s.user_id = ?1 OR c.reply_comment_id IN "
-        "(SELECT id FROM comments WHERE user_id = ?1))",
-        {userId, mark(UnreadKind::Comments)});
+    counts.comments = mDb.scalar((QByteArray("SELECT COUNT(*)") + kCommentsToUser + " AND c.id > ?2").constData(),
+                                 {userId, mark(UnreadKind::Comments)});
     counts.mentions = mDb.scalar(
-        "SELECT COUNT(*) FROM mentions m JOIN statuses s ON s.id = m.status_id "
-        "WHERE m.user_id = ? AND s.deleted = 0 AND s.id > ?",
+        (QByteArray("SELECT COUNT(*) FROM statuses s WHERE s.deleted = 0 AND ") + kMentionsOfUser + " AND s.id > ?2")
+            .constData(),
         {userId, mark(UnreadKind::Mentions)});
     counts.directMessages = mDb.scalar("SELECT COUNT(*) FROM direct_messages WHERE recipient_id = ? AND id > ?",
                                        {userId, mark(UnreadKind::DirectMessages)});
@@ -713,10 +699,9 @@ void Store::addChannel(const QString& title, qint64 userId, const TokenPair& tok
 QList<Channel> Store::channels()
 {
     auto st = mDb.prepare("SELECT id, title, user_id, token FROM channels ORDER BY id");
-    QList<Channel> list;
-    while (st.next())
-        list.append(Channel{st.integer(0), st.text(1), st.integer(2), st.text(3)});
-    return list;
+    return readAll(st, [](const Statement& row) {
+        return Channel{row.integer(0), row.text(1), row.integer(2), row.text(3)};
+    });
 }
 
 QByteArray Store::channelThumbnail(qint64 channelId)

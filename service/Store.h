@@ -190,9 +190,6 @@ public:
 
 private:
     void createSchema();
-    QList<Status> readStatuses(Statement& st);
-    QList<Comment> readComments(Statement& st);
-    QList<User> readUsers(Statement& st);
     // Live posts matching `condition` (its parameters ?1.. bound from `values`), newest first, paged by id.
     QList<Status> pagedStatuses(const char* condition, std::initializer_list<QVariant> values, const Paging& paging);
     // Users read with `fromClause`, which takes the id, the count and the offset as its parameters.

@@ -8,24 +8,16 @@ The output is deterministic (no random state, no time stamps in the PNGs), so ru
 changes no committed file.
 """
 import os
-import subprocess
-import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def rgba(r, g, b, a):
-    return "rgba(%d,%d,%d,%.4f)" % (r, g, b, max(0.0, min(1.0, a)))
+from png_canvas import convert, output_folder, rgba
 
 
 def write(path, width, height, draws, background="none"):
-    """Runs convert on a canvas of the given size with a list of -draw primitives (fill, shape)."""
-    args = ["convert", "-size", "%dx%d" % (width, height), "xc:" + background]
+    """Draws a list of -draw primitives (fill, shape) on a canvas of the given size."""
+    args = []
     for fill, shape in draws:
         args += ["-fill", fill, "-draw", shape]
-    # No dates or other variable chunks, so the bytes only change when the drawing does.
-    args += ["-strip", "-define", "png:exclude-chunks=date,time", "PNG32:" + path]
-    subprocess.run(args, check=True)
+    convert(path, width, height, args, background)
 
 
 def columns(height, alpha_of_x, width, color=(0, 0, 0)):
@@ -107,8 +99,7 @@ def stack_strip(path, edges):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "resources")
-    os.makedirs(out, exist_ok=True)
+    out = output_folder()
     screen_bg(os.path.join(out, "screen_bg.png"))
     write_shadow_top(os.path.join(out, "write_shadowTop.png"))
     sidebar_shadow(os.path.join(out, "gengral_sidebar_shadow.png"))

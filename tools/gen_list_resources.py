@@ -11,25 +11,17 @@ committed file.
 import math
 import os
 import struct
-import subprocess
-import sys
 import wave
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def rgba(r, g, b, a=1.0):
-    return "rgba(%d,%d,%d,%.4f)" % (r, g, b, max(0.0, min(1.0, a)))
+from png_canvas import convert, output_folder, rgba
 
 
 def write(path, width, height, draws, background="none", extra=()):
-    """Runs convert on a canvas of the given size with a list of (fill, stroke, shape) draws."""
-    args = ["convert", "-size", "%dx%d" % (width, height), "xc:" + background]
+    """Draws a list of (fill, stroke, shape) draws on a canvas of the given size."""
+    args = []
     for fill, stroke, shape in draws:
         args += ["-fill", fill, "-stroke", stroke or "none", "-draw", shape]
-    args += list(extra)
-    args += ["-strip", "-define", "png:exclude-chunks=date,time", "PNG32:" + path]
-    subprocess.run(args, check=True)
+    convert(path, width, height, args + list(extra), background)
 
 
 def rows(width, height, color_of_y):
@@ -190,8 +182,7 @@ def pop(path):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "resources")
-    os.makedirs(out, exist_ok=True)
+    out = output_folder()
     header_bg(os.path.join(out, "gengral_header_bg.png"))
     blue_arrow(os.path.join(out, "blueArrow.png"))
     cell_bg(os.path.join(out, "gengral_cellBg.png"), (255, 255, 255), (247, 248, 250), (222, 225, 230))

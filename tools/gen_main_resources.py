@@ -8,23 +8,18 @@ The output is deterministic (no random state, no time stamps in the PNGs), so ru
 changes no committed file. Texts use the system's CJK font (fonts-noto-cjk).
 """
 import os
-import subprocess
-import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from png_canvas import convert, output_folder, rgba
+
 FONT = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 FONT_BOLD = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
 
 
-def rgba(r, g, b, a=1.0):
-    return "rgba(%d,%d,%d,%.4f)" % (r, g, b, max(0.0, min(1.0, a)))
-
-
 def write(path, width, height, ops, background="none"):
-    """Runs convert on a canvas of the given size with a list of operations: ("draw", fill,
-    primitive), ("stroke", colour, width, primitive) or ("text", fill, font, size, x, y, text)
-    where x, y is the baseline's left end."""
-    args = ["convert", "-size", "%dx%d" % (width, height), "xc:" + background]
+    """Draws a list of operations on a canvas of the given size: ("draw", fill, primitive),
+    ("stroke", colour, width, primitive) or ("text", fill, font, size, x, y, text) where x, y is
+    the baseline's left end."""
+    args = []
     for op in ops:
         if op[0] == "draw":
             _, fill, shape = op
@@ -36,8 +31,7 @@ def write(path, width, height, ops, background="none"):
             _, fill, font, size, x, y, text = op
             args += ["-fill", fill, "-stroke", "none", "-font", font, "-pointsize", str(size),
                      "-annotate", "+%d+%d" % (x, y), text]
-    args += ["-strip", "-define", "png:exclude-chunks=date,time", "PNG32:" + path]
-    subprocess.run(args, check=True)
+    convert(path, width, height, args, background)
 
 
 def vertical_gradient(width, top, bottom, y0, y1, x0=0, x1=None):
@@ -210,8 +204,7 @@ def login_button(path, active):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "resources")
-    os.makedirs(out, exist_ok=True)
+    out = output_folder()
     p = lambda name: os.path.join(out, name)
     for base, kind, title in MENU_ROWS:
         menu_row(p(base + "Btn.png"), kind, title, False)

@@ -95,8 +95,6 @@ def letter_of(reading):
     if not reading:
         return None
     base = unicodedata.normalize("NFD", reading)[0].lower()
-    if base == "\u00fc":  # never left after NFD, kept for clarity
-        base = "v"
     if not ("a" <= base <= "z"):
         return None
     return VOWEL_SPELLING.get(base, base)

@@ -1,29 +1,24 @@
 #include "MyNetEngine.h"
 
+#include "Device.h"
 #include "MyNetEngineParser.h"
 
 #include <AppConfig.h>
 #include <Record.h>
+#include <net/OAuth.h>
 
 #include <QStringDecoder>
 #include <QSysInfo>
 #include <QUrl>
-#include <sys/utsname.h>
 
 namespace {
 
 QString base() { return AppConfig::companionBaseUrl(); }
-QString appId() { return MyNetEngine::URLEncode(AppConfig::companionAppId); }
-QString versionCode() { return MyNetEngine::URLEncode(AppConfig::clientVersionCode); }
+QString appId() { return AppConfig::companionAppId; }
+QString versionCode() { return AppConfig::clientVersionCode; }
 
-// The machine's hardware name, as the kernel reports it.
-QString hardwareModel()
-{
-    utsname info {};
-    if (uname(&info) != 0)
-        return QString();
-    return QString::fromUtf8(info.machine);
-}
+// Percent-encoding (UTF-8) of a value for a query or a form body.
+QString encoded(const QString& value) { return QString::fromLatin1(kit::oauthEncode(value)); }
 
 bool isUtf8(const QByteArray& bytes)
 {
@@ -41,8 +36,6 @@ MyNetEngine::~MyNetEngine()
     mDelegate = nullptr;
     closeAllConnections();
 }
-
-QString MyNetEngine::URLEncode(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
 QStringList MyNetEngine::connectionIdentifiers() const
 {
@@ -82,28 +75,28 @@ void MyNetEngine::loginPush(const QString& token)
 {
     const QString device = QString::fromLatin1(QSysInfo::machineUniqueId());
     send(QStringLiteral("%1/api/i_%2/index.php?a=login_push&did=%3&token=%4&version=%5")
-             .arg(base(), appId(), URLEncode(device), URLEncode(token), versionCode()),
+             .arg(base(), appId(), encoded(device), encoded(token), versionCode()),
          "GET", {}, UserInfo);
 }
 
 void MyNetEngine::getAppInfo()
 {
     send(base() + QStringLiteral("api/i_app/index.php?a=get_app_info&appid=%1&version=%2&dt=%3")
-                      .arg(appId(), versionCode(), URLEncode(hardwareModel())),
+                      .arg(appId(), versionCode(), encoded(kit::hardwareModel())),
          "GET", {}, AppInfo);
 }
 
 void MyNetEngine::getOrRegisterUserInfo(const QString& token)
 {
     send(base() + QStringLiteral("api/i_app/users.php?a=register_user&appid=%1&version=%2&token=%3")
-                      .arg(appId(), versionCode(), URLEncode(token)),
+                      .arg(appId(), versionCode(), encoded(token)),
          "GET", {}, UserInfo);
 }
 
 void MyNetEngine::getReviewsOfItemId(const QString& itemId)
 {
     send(base() + QStringLiteral("api/i_app/reviews.php?a=get_reviews&appid=%1&version=%2&item_id=%3")
-                      .arg(appId(), versionCode(), URLEncode(itemId)),
+                      .arg(appId(), versionCode(), encoded(itemId)),
          "GET", {}, Items);
 }
 
@@ -111,15 +104,15 @@ void MyNetEngine::saveReview(const QString& content, const QString& itemId, cons
                              const QString& nickname)
 {
     const QString body = QStringLiteral("item_id=%1&uid=%2&nickname=%3&content=%4")
-                             .arg(URLEncode(itemId), URLEncode(uid), URLEncode(nickname), URLEncode(content));
+                             .arg(encoded(itemId), encoded(uid), encoded(nickname), encoded(content));
     send(base() + QStringLiteral("api/i_app/reviews.php?a=save_review&appid=%1&version=%2&").arg(appId(), versionCode()),
          "POST", body.toUtf8(), RetCode);
 }
 
 void MyNetEngine::updateUser(const QString& token, const QString& nickname)
 {
-    send(base() + QStringLiteral("api/i_app/users.php?a=update_user&token=%1&version=%2&").arg(URLEncode(token), versionCode()),
-         "POST", ("nickname=" + URLEncode(nickname)).toUtf8(), UserInfo);
+    send(base() + QStringLiteral("api/i_app/users.php?a=update_user&token=%1&version=%2&").arg(encoded(token), versionCode()),
+         "POST", ("nickname=" + encoded(nickname)).toUtf8(), UserInfo);
 }
 
 void MyNetEngine::send(const QString& address, const QByteArray& method, const QByteArray& body, int responseType)

@@ -37,9 +37,6 @@ public:
     MyNetEngineDelegate* delegate() const { return mDelegate; }
     void setDelegate(MyNetEngineDelegate* delegate) { mDelegate = delegate; }
 
-    // Percent-encoding (UTF-8) of a value for a query or a form body.
-    static QString URLEncode(const QString& value);
-
 private:
     void send(const QString& address, const QByteArray& method, const QByteArray& body, int responseType);
     std::shared_ptr<MyNetConnection> connectionFor(kit::UrlConnection* connection) const;

@@ -21,14 +21,15 @@ struct XPathObjectDeleter {
 
 using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
 
-// Recover mode without warnings, and never the network; entities are not substituted and no DTD
-// is loaded, so a reply cannot make the parser read files or expand without bound.
+// Recover mode without warnings or error reports (the default handler would copy pieces of the
+// reply to stderr), and never the network; entities are not substituted and no DTD is loaded, so
+// a reply cannot make the parser read files or expand without bound.
 Document readDocument(const QByteArray& data)
 {
     if (data.isEmpty())
         return nullptr;
     return Document(xmlReadMemory(data.constData(), int(data.size()), nullptr, "UTF-8",
-                                  XML_PARSE_RECOVER | XML_PARSE_NOWARNING | XML_PARSE_NONET));
+                                  XML_PARSE_RECOVER | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_NONET));
 }
 
 // The matched nodes in document order, evaluated from the document node.

@@ -21,7 +21,6 @@
 
 #include <QUrl>
 #include <QVariant>
-#include <cstring>
 
 using Callback = QXTwitterEngineDelegate::Callback;
 
@@ -31,26 +30,6 @@ std::function<QString()>& currentUserIdProvider()
 {
     static std::function<QString()> provider;
     return provider;
-}
-
-// Characters that may stand in a URL as they are (RFC 3986 unreserved and reserved).
-bool allowedInUrl(char c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    return std::strchr("-._~:/?#[]@!$&'()*+,;=", c) != nullptr && c != '\0';
-}
-
-QString escapeForUrl(const QByteArray& bytes)
-{
-    QString out;
-    for (const char c : bytes) {
-        if (allowedInUrl(c))
-            out += QLatin1Char(c);
-        else
-            out += QLatin1Char('%') + QStringLiteral("%1").arg(uchar(c), 2, 16, QLatin1Char('0')).toUpper();
-    }
-    return out;
 }
 
 // The path in 7-bit form: a character beyond ASCII becomes a backslash-u escape of its UTF-16
@@ -64,7 +43,8 @@ QString escapePath(const QString& path)
         else
             ascii += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toLatin1();
     }
-    return escapeForUrl(ascii);
+    // Letters, digits, "-._~" and the reserved characters of RFC 3986 stay; the rest is %XX.
+    return QString::fromLatin1(ascii.toPercentEncoding(":/?#[]@!$&'()*+,;="));
 }
 
 QString addressWithoutQuery(const QString& address)
@@ -102,9 +82,7 @@ std::unique_ptr<QXTwitterEngine> QXTwitterEngine::twitterEngineWithDelegate(QXTw
 QXTwitterEngine::~QXTwitterEngine()
 {
     _delegate = nullptr;
-    for (auto& [identifier, connection] : _connections)
-        connection->cancel();
-    _connections.clear();
+    closeAllConnections();
 }
 
 void QXTwitterEngine::setCurrentUserIdProvider(std::function<QString()> provider)
@@ -168,7 +146,12 @@ void QXTwitterEngine::closeConnection(const QString& identifier)
         return;
     const auto connection = it->second;
     connection->cancel();
-    _connections.erase(it);
+    endConnection(identifier);
+}
+
+void QXTwitterEngine::endConnection(const QString& identifier)
+{
+    _connections.erase(identifier);
     if (_isValidDelegateForSelector(Callback::connectionFinished))
         _delegate->connectionFinished(identifier);
 }
@@ -191,7 +174,7 @@ bool QXTwitterEngine::_isValidDelegateForSelector(Callback callback) const
 
 QString QXTwitterEngine::_encodeString(const QString& text)
 {
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    return QString::fromLatin1(kit::oauthEncode(text));
 }
 
 QString QXTwitterEngine::_queryStringWithBase(const QString& base, const Parameters& parameters, bool prefixed)
@@ -369,11 +352,8 @@ void QXTwitterEngine::didFailWithError(kit::UrlConnection* connection, const kit
     const QString identifier = own->identifier();
     if (_isValidDelegateForSelector(Callback::requestFailed))
         _delegate->requestFailed(identifier, error);
-    if (alive.expired())
-        return;
-    _connections.erase(identifier);
-    if (_isValidDelegateForSelector(Callback::connectionFinished))
-        _delegate->connectionFinished(identifier);
+    if (!alive.expired())
+        endConnection(identifier);
 }
 
 std::optional<kit::NetError> QXTwitterEngine::serviceRefusal(const QXTwitterHTTPURLConnection& connection) const
@@ -414,34 +394,24 @@ void QXTwitterEngine::connectionDidFinishLoading(kit::UrlConnection* connection)
     const QString identifier = own->identifier();
     const int responseType = own->responseType();
 
-    if (own->failsOnServiceError()) {
-        if (const auto refusal = serviceRefusal(*own)) {
-            if (_isValidDelegateForSelector(Callback::requestFailed))
-                _delegate->requestFailed(identifier, *refusal);
-            if (alive.expired())
-                return;
-            _connections.erase(identifier);
-            if (_isValidDelegateForSelector(Callback::connectionFinished))
-                _delegate->connectionFinished(identifier);
+    const auto refusal = own->failsOnServiceError() ? serviceRefusal(*own) : std::nullopt;
+    if (refusal) {
+        if (_isValidDelegateForSelector(Callback::requestFailed))
+            _delegate->requestFailed(identifier, *refusal);
+    } else {
+        if (_isValidDelegateForSelector(Callback::requestSucceeded))
+            _delegate->requestSucceeded(identifier);
+        if (alive.expired())
             return;
+        if (responseType == QXResponseImage) {
+            if (_isValidDelegateForSelector(Callback::imageReceived))
+                _delegate->imageReceived(own->data(), identifier);
+        } else {
+            _parseDataForConnection(own.get());
         }
     }
-
-    if (_isValidDelegateForSelector(Callback::requestSucceeded))
-        _delegate->requestSucceeded(identifier);
-    if (alive.expired())
-        return;
-    if (responseType == QXResponseImage) {
-        if (_isValidDelegateForSelector(Callback::imageReceived))
-            _delegate->imageReceived(own->data(), identifier);
-    } else {
-        _parseDataForConnection(own.get());
-    }
-    if (alive.expired())
-        return;
-    _connections.erase(identifier);
-    if (_isValidDelegateForSelector(Callback::connectionFinished))
-        _delegate->connectionFinished(identifier);
+    if (!alive.expired())
+        endConnection(identifier);
 }
 
 void QXTwitterEngine::_parseDataForConnection(QXTwitterHTTPURLConnection* connection)

@@ -19,7 +19,6 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -196,6 +195,8 @@ private:
     void _parseDataForConnection(QXTwitterHTTPURLConnection* connection);
     std::shared_ptr<QXTwitterHTTPURLConnection> connectionFor(kit::UrlConnection* connection) const;
     std::optional<kit::NetError> serviceRefusal(const QXTwitterHTTPURLConnection& connection) const;
+    // Removes the connection from the table and tells the delegate it finished.
+    void endConnection(const QString& identifier);
 
     // Helpers of the operations.
     QString get(const QString& path, const Parameters& parameters, int requestType, int responseType);

@@ -5,9 +5,10 @@
 #include <Log.h>
 #include <Record.h>
 
+#include <QByteArrayList>
 #include <QFile>
 #include <QUrl>
-#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -684,15 +685,12 @@ QString QXTwitterEngine::getFollowerIDsFor(const QString& userID, qint64 cursor)
 
 QString QXTwitterEngine::getImageAtURL(const QString& address)
 {
-    // Only what may not stand in a URL is escaped; the rest of the address is kept as given.
-    QByteArray escaped;
-    for (const char c : address.toUtf8()) {
-        const uchar u = uchar(c);
-        if (u > 0x20 && u < 0x7F && !std::strchr("\"<>\\^`{|}", c))
-            escaped += c;
-        else
-            escaped += '%' + QByteArray::number(u, 16).rightJustified(2, '0').toUpper();
-    }
+    // Only what may not stand in a URL is escaped; escapes already there ("%") and the rest of the
+    // address are kept as given.
+    QByteArrayList pieces = address.toUtf8().split('%');
+    for (QByteArray& piece : pieces)
+        piece = piece.toPercentEncoding(":/?#[]@!$&'()*+,;=");
+    const QByteArray escaped = pieces.join('%');
     const QUrl url = QUrl::fromEncoded(escaped, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https"))

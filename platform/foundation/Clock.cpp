@@ -1,7 +1,7 @@
 #include "Clock.h"
 
-#include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 

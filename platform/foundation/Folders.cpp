@@ -8,30 +8,20 @@
 namespace kit::Folders {
 
 namespace {
-const char* const kAppFolder = "corvane-hd";
-
-QString ensured(const QString& path)
+// <location>/corvane-hd<below>, made when missing.
+QString appFolder(QStandardPaths::StandardLocation location, const char* below = "")
 {
+    const QString path = QStandardPaths::writableLocation(location) + "/corvane-hd" + below;
     QDir().mkpath(path);
     return path;
 }
 } // namespace
 
-QString documents()
-{
-    return ensured(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/" + kAppFolder
-                   + "/Documents");
-}
+QString documents() { return appFolder(QStandardPaths::GenericDataLocation, "/Documents"); }
 
-QString caches()
-{
-    return ensured(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/" + kAppFolder);
-}
+QString caches() { return appFolder(QStandardPaths::GenericCacheLocation); }
 
-QString config()
-{
-    return ensured(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" + kAppFolder);
-}
+QString config() { return appFolder(QStandardPaths::GenericConfigLocation); }
 
 QString resources()
 {

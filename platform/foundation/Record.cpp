@@ -10,8 +10,6 @@ QString str(const QVariantMap& record, const QString& key)
     if (it == record.constEnd())
         return QString();
     const QVariant& v = it.value();
-    if (v.typeId() == QMetaType::QString)
-        return v.toString();
     if (v.typeId() == QMetaType::QVariantMap || v.typeId() == QMetaType::QVariantList)
         return QString();
     return v.toString();

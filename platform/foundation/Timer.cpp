@@ -38,27 +38,23 @@ void Timer::arm(const std::shared_ptr<State>& state)
     });
 }
 
-Timer Timer::once(double seconds, std::function<void()> callback)
-{
-    Timer t;
-    t.m_state = std::make_shared<State>();
-    t.m_state->clock = &Clock::current();
-    t.m_state->callback = std::move(callback);
-    t.m_state->interval = seconds;
-    arm(t.m_state);
-    return t;
-}
-
-Timer Timer::repeating(double interval, std::function<void()> callback)
+Timer Timer::start(double interval, bool repeats, std::function<void()> callback)
 {
     Timer t;
     t.m_state = std::make_shared<State>();
     t.m_state->clock = &Clock::current();
     t.m_state->callback = std::move(callback);
     t.m_state->interval = interval;
-    t.m_state->repeats = true;
+    t.m_state->repeats = repeats;
     arm(t.m_state);
     return t;
+}
+
+Timer Timer::once(double seconds, std::function<void()> callback) { return start(seconds, false, std::move(callback)); }
+
+Timer Timer::repeating(double interval, std::function<void()> callback)
+{
+    return start(interval, true, std::move(callback));
 }
 
 void Timer::invalidate()

@@ -27,6 +27,7 @@ public:
 
 private:
     struct State;
+    static Timer start(double interval, bool repeats, std::function<void()> callback);
     static void arm(const std::shared_ptr<State>& state);
     std::shared_ptr<State> m_state;
 };

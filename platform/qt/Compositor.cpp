@@ -2,7 +2,6 @@
 #include "Image.h"
 
 #include <QImage>
-#include <cmath>
 #include <limits>
 
 namespace kit::qt {
@@ -61,8 +60,7 @@ void Compositor::analyseView(View& view, const QTransform& parentToDevice, const
     QRectF clip = parentClip;
     if (view.clipsToBounds())
         clip = clip.intersected(toDevice.mapRect(bounds));
-    const auto subviews = view.subviews();
-    for (const auto& sub : subviews)
+    for (const auto& sub : view.subviews())
         analyseView(*sub, toDevice, clip, order);
 }
 
@@ -92,13 +90,11 @@ void Compositor::paintView(QPainter& p, View& view, int& order, int from, int to
         paintBackground(p, view, bounds);
         if (view.updateContentImage()) {
             const QImage* image = view.contentImage();
-            const QRectF target(bounds.topLeft(), view.bounds().size());
-            const bool scaled = bounds.size() != view.bounds().size();
-            if (scaled) {
+            if (bounds.size() != view.bounds().size()) {
                 p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-                p.drawImage(QRectF(bounds.topLeft(), bounds.size()), *image);
+                p.drawImage(bounds, *image);
             } else {
-                p.drawImage(target.topLeft(), *image);
+                p.drawImage(bounds.topLeft(), *image);
             }
         }
     }

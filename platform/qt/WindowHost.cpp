@@ -25,7 +25,6 @@ public:
         setAutoFillBackground(false);
         setGeometry(host->rect());
     }
-    void setIndex(int index) { m_index = index; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -36,7 +35,7 @@ protected:
 
 private:
     WindowHost* m_host;
-    int m_index;
+    const int m_index;
 };
 
 WindowHost::WindowHost(std::shared_ptr<Window> window, QWidget* parent) : QWidget(parent), m_window(std::move(window))

@@ -50,7 +50,6 @@ private:
     QTimer m_frameTimer;
     bool m_frameQueued = false;
     int m_frames = 0;
-    friend class Layer;
 };
 
 } // namespace kit::qt

@@ -65,6 +65,4 @@ struct Transform {
     friend bool operator==(const Transform&, const Transform&) = default;
 };
 
-inline QPointF rectCenter(const QRectF& r) { return r.center(); }
-
 } // namespace kit

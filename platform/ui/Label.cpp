@@ -117,20 +117,17 @@ void Label::drawRect(Painter& painter, const QRectF&)
     if (m_text.isEmpty())
         return;
     const QRectF rect = textRectForBounds(bounds());
-    const LineBreakMode mode = m_lines == 1 ? m_lineBreakMode
-                             : (m_lineBreakMode == LineBreakMode::CharacterWrap ? LineBreakMode::CharacterWrap
-                                                                                : m_lineBreakMode);
     const Color saved = painter.fillColor();
     if (!m_shadowColor.isClear()) {
         painter.setFillColor(m_shadowColor);
-        drawInRect(m_text, painter, rect.translated(m_shadowOffset.width(), m_shadowOffset.height()), m_font, mode,
-                   m_alignment);
+        drawInRect(m_text, painter, rect.translated(m_shadowOffset.width(), m_shadowOffset.height()), m_font,
+                   m_lineBreakMode, m_alignment);
     }
     Color color = (m_highlighted && !m_highlightedTextColor.isClear()) ? m_highlightedTextColor : m_textColor;
     if (!m_enabled)
         color = color.colorWithAlphaComponent(color.qcolor().alphaF() * 0.5);
     painter.setFillColor(color);
-    drawInRect(m_text, painter, rect, m_font, mode, m_alignment);
+    drawInRect(m_text, painter, rect, m_font, m_lineBreakMode, m_alignment);
     painter.setFillColor(saved);
 }
 

@@ -51,13 +51,7 @@ void LoadingView::stopLoading()
 
 void LoadingView::drawRect(Painter& painter, const QRectF&)
 {
-    QPainter& p = painter.qpainter();
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 180));
-    p.drawRoundedRect(bounds(), 10, 10);
-    p.restore();
+    painter.fillRoundedRect(bounds(), 10, Color(QColor(0, 0, 0, 180)));
 }
 
 } // namespace kit

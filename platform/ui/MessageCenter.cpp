@@ -22,13 +22,7 @@ public:
     using View::View;
     void drawRect(Painter& painter, const QRectF&) override
     {
-        QPainter& p = painter.qpainter();
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 200));
-        p.drawRoundedRect(bounds(), 10, 10);
-        p.restore();
+        painter.fillRoundedRect(bounds(), 10, Color(QColor(0, 0, 0, 200)));
     }
 };
 

@@ -20,6 +20,16 @@ void Painter::fillRect(const QRectF& rect) { fill(m_painter, rect, m_fill); }
 
 void Painter::fillRect(const QRectF& rect, const Color& color) { fill(m_painter, rect, color); }
 
+void Painter::fillRoundedRect(const QRectF& rect, double radius, const Color& color)
+{
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing);
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(color.qcolor());
+    m_painter.drawRoundedRect(rect, radius, radius);
+    m_painter.restore();
+}
+
 void Painter::strokeRect(const QRectF& rect, double lineWidth)
 {
     m_painter.save();

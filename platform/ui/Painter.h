@@ -19,6 +19,8 @@ public:
 
     void fillRect(const QRectF& rect);                       // with the fill colour
     void fillRect(const QRectF& rect, const Color& color);
+    // Antialiased, with a plain colour.
+    void fillRoundedRect(const QRectF& rect, double radius, const Color& color);
     void strokeRect(const QRectF& rect, double lineWidth = 1);
     void drawLine(const QPointF& from, const QPointF& to, double lineWidth = 1);
 

@@ -40,30 +40,24 @@ public:
 
     void touchesBegan(const Touch& touch) override
     {
-        m_touch = &touch;
-        if (!m_owner) {
-            setState(isRecognized() ? GestureState::Cancelled : GestureState::Failed);
+        ScrollView* owner = take(touch);
+        if (!owner)
             return;
-        }
-        ScrollView& owner = *m_owner;
         m_start = touch.locationInWindow();
         m_last = m_start;
         m_lastTime = touch.timestamp();
         m_velocity = QPointF();
-        owner.m_tracking = true;
+        owner->m_tracking = true;
         // A touch stops a flick or spring where it is.
-        owner.m_touchStoppedMotion = owner.m_motion != Motion::None;
-        owner.stopMotion();
+        owner->m_touchStoppedMotion = owner->m_motion != Motion::None;
+        owner->stopMotion();
     }
 
     void touchesMoved(const Touch& touch) override
     {
-        m_touch = &touch;
-        if (!m_owner) {
-            setState(isRecognized() ? GestureState::Cancelled : GestureState::Failed);
+        ScrollView* owner = take(touch);
+        if (!owner)
             return;
-        }
-        ScrollView& owner = *m_owner;
         if (state() != GestureState::Possible && !isRecognized())
             return;
         const QPointF at = touch.locationInWindow();
@@ -77,54 +71,62 @@ public:
                 return;
             if (!mayBegin(at - m_start)) {
                 setState(GestureState::Failed);
-                owner.m_tracking = false;
+                owner->m_tracking = false;
                 return;
             }
             m_dragStart = at;
             setState(GestureState::Began);
-            owner.dragBegan();
+            owner->dragBegan();
             return;
         }
         setState(GestureState::Changed);
-        owner.dragMoved(at - m_dragStart);
+        owner->dragMoved(at - m_dragStart);
     }
 
     void touchesEnded(const Touch& touch) override
     {
-        m_touch = &touch;
-        if (!m_owner) {
-            setState(isRecognized() ? GestureState::Cancelled : GestureState::Failed);
+        ScrollView* owner = release(touch);
+        if (!owner)
             return;
-        }
-        ScrollView& owner = *m_owner;
-        owner.m_tracking = false;
-        if (!isRecognized()) {
-            setState(GestureState::Failed);
-            return;
-        }
         const bool stale = touch.timestamp() - m_lastTime > kVelocityWindow;
         setState(GestureState::Ended);
-        owner.dragEnded(stale ? QPointF() : m_velocity);
+        owner->dragEnded(stale ? QPointF() : m_velocity);
     }
 
     void touchesCancelled(const Touch& touch) override
     {
-        m_touch = &touch;
-        if (!m_owner) {
-            setState(isRecognized() ? GestureState::Cancelled : GestureState::Failed);
+        ScrollView* owner = release(touch);
+        if (!owner)
             return;
-        }
-        ScrollView& owner = *m_owner;
-        owner.m_tracking = false;
-        if (!isRecognized()) {
-            setState(GestureState::Failed);
-            return;
-        }
         setState(GestureState::Cancelled);
-        owner.dragCancelled();
+        owner->dragCancelled();
     }
 
 private:
+    // Takes the touch. Once the view is gone the gesture is over: null.
+    ScrollView* take(const Touch& touch)
+    {
+        m_touch = &touch;
+        if (!m_owner)
+            setState(isRecognized() ? GestureState::Cancelled : GestureState::Failed);
+        return m_owner;
+    }
+
+    // The touch lifted or was lost: the view stops tracking, and a drag that never began fails.
+    // Null unless there is a drag to end.
+    ScrollView* release(const Touch& touch)
+    {
+        ScrollView* owner = take(touch);
+        if (!owner)
+            return nullptr;
+        owner->m_tracking = false;
+        if (!isRecognized()) {
+            setState(GestureState::Failed);
+            return nullptr;
+        }
+        return owner;
+    }
+
     bool mayBegin(const QPointF& moved) const
     {
         const ScrollView& owner = *m_owner;
@@ -184,6 +186,14 @@ bool ScrollView::canScrollHorizontally() const
 {
     return m_alwaysBounceHorizontal
         || m_contentSize.width() + m_contentInset.left + m_contentInset.right > bounds().width();
+}
+
+bool ScrollView::isPastAnEdge() const
+{
+    const QPointF lo = minimumContentOffset();
+    const QPointF hi = maximumContentOffset();
+    const QPointF now = contentOffset();
+    return now.x() < lo.x() || now.x() > hi.x() || now.y() < lo.y() || now.y() > hi.y();
 }
 
 void ScrollView::applyOffset(const QPointF& offset)
@@ -287,10 +297,7 @@ void ScrollView::dragEnded(const QPointF& fingerVelocity)
     m_dragging = false;
     QPointF velocity(canScrollHorizontally() ? -fingerVelocity.x() : 0,
                      canScrollVertically() ? -fingerVelocity.y() : 0);
-    const QPointF lo = minimumContentOffset();
-    const QPointF hi = maximumContentOffset();
-    const QPointF now = contentOffset();
-    const bool outside = now.x() < lo.x() || now.x() > hi.x() || now.y() < lo.y() || now.y() > hi.y();
+    const bool outside = isPastAnEdge();
     const bool flick = std::hypot(velocity.x(), velocity.y()) > kStopSpeed;
     if (m_delegate)
         m_delegate->scrollViewDidEndDragging(*this, outside || flick);
@@ -310,14 +317,9 @@ void ScrollView::startMotion(const QPointF& velocity)
 {
     m_velocity = velocity;
     m_motion = Motion::Decelerate;
-    m_decelerating = true;
     m_lastStepTime = Clock::current().now();
     // Nothing to do: stop at once rather than tick once for nothing.
-    const QPointF lo = minimumContentOffset();
-    const QPointF hi = maximumContentOffset();
-    const QPointF now = contentOffset();
-    const bool outside = now.x() < lo.x() || now.x() > hi.x() || now.y() < lo.y() || now.y() > hi.y();
-    if (!outside && velocity.isNull()) {
+    if (!isPastAnEdge() && velocity.isNull()) {
         stopMotion();
         return;
     }
@@ -338,7 +340,6 @@ void ScrollView::stopMotion()
 {
     m_motionTimer.invalidate();
     m_motion = Motion::None;
-    m_decelerating = false;
     m_velocity = QPointF();
 }
 

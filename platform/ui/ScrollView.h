@@ -79,7 +79,7 @@ public:
 
     bool isTracking() const { return m_tracking; }  // a touch is down on the content
     bool isDragging() const { return m_dragging; }
-    bool isDecelerating() const { return m_decelerating; }
+    bool isDecelerating() const { return m_motion == Motion::Decelerate; }
 
     // Zooming scales the delegate's viewForZoomingInScrollView and makes the content size its
     // scaled size.
@@ -131,6 +131,7 @@ private:
     void adjustOffsetIntoRange();
     bool canScrollVertically() const;
     bool canScrollHorizontally() const;
+    bool isPastAnEdge() const;
     double rubberBand(double proposed, double minimum, double maximum, bool allowed) const;
 
     QSizeF m_contentSize;
@@ -145,7 +146,6 @@ private:
     bool m_showsVerticalIndicator = true;
     bool m_tracking = false;
     bool m_dragging = false;
-    bool m_decelerating = false;
     bool m_touchStoppedMotion = false;
     double m_minimumZoomScale = 1;
     double m_maximumZoomScale = 1;

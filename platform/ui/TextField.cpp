@@ -191,9 +191,7 @@ void TextField::peerTextEdited(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
-    if (m_editorPeer)
-        m_editorPeer->update(*this);
-    setNeedsDisplay();
+    optionsChanged();
     sendActionsForControlEvents(ControlEventEditingChanged);
 }
 

@@ -1,5 +1,6 @@
 #include "AppVars.h"
 #include "Folders.h"
+#include "TempHome.h"
 #include "WeiboData.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +12,12 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
+TESTSUPPORT_TEMP_HOME;
+
 namespace {
 
-// Every file and folder under the temporary data home goes here, before anything reads folders.
-class TemporaryDataHome : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mDir.isValid());
-        qputenv("XDG_DATA_HOME", mDir.path().toUtf8());
-        qunsetenv("CORVANE_RESOURCES");
-    }
-    static QString path() { return mDir.path(); }
-
-private:
-    static inline QTemporaryDir mDir;
-};
-const auto* const kDataHome = ::testing::AddGlobalTestEnvironment(new TemporaryDataHome);
+// The prepared database comes from the build's resources folder.
+const bool kBuiltResources = (qunsetenv("CORVANE_RESOURCES"), true);
 
 QString storeFile(const QString& userId)
 {
@@ -44,11 +34,11 @@ void logIn(const QString& id)
     AppVars::standardVars()->setUserInfo({{"id", id}, {"screen_name", "me"}});
 }
 
-// Every path under the data home, to prove a refused id wrote nothing anywhere.
-QStringList filesUnderDataHome()
+// Every path under the temporary home, to prove a refused id wrote nothing anywhere.
+QStringList filesUnderTempHome()
 {
     QStringList files;
-    QDirIterator it(TemporaryDataHome::path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+    QDirIterator it(testsupport::tempHome().path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
@@ -207,7 +197,7 @@ TEST_F(AtUserStore, AssureUserNameKeepsTheStoreOfTheSameAccountAndReopensForAnot
 TEST_F(AtUserStore, NonDecimalIdOpensNoStoreAndWritesNothing)
 {
     WeiboData::standardInstance(); // the documents folder exists before the snapshot
-    const QStringList before = filesUnderDataHome();
+    const QStringList before = filesUnderTempHome();
     for (const QString& id : {QString(), QString("12a"), QString("../1"), QString("1/../../2"), QString("-5"),
                               QString(" 12"), QString::fromUtf16(u"１２"), QString("1%2F..")}) {
         SCOPED_TRACE(id.toStdString());
@@ -223,7 +213,7 @@ TEST_F(AtUserStore, NonDecimalIdOpensNoStoreAndWritesNothing)
         EXPECT_EQ(store.getRepeatUidAtUsers("1"), 0);
         EXPECT_NE(log.find(id.isEmpty() ? "no user id" : "not a decimal number"), std::string::npos) << log;
     }
-    EXPECT_EQ(filesUnderDataHome(), before);
+    EXPECT_EQ(filesUnderTempHome(), before);
 }
 
 TEST_F(AtUserStore, MissingResourceLeavesNoFileSoALaterStartStillCopiesIt)

@@ -14,17 +14,6 @@ using namespace enginetest;
 
 namespace {
 
-struct CompanionRecorder : MyNetEngineDelegate {
-    QStringList events;
-    std::optional<QVariantList> items;
-    std::optional<QVariantMap> info;
-    void onItemsReceived(const std::optional<QVariantList>& i) override { events << "items"; items = i; }
-    void onRetCodeReceived(const std::optional<QVariantMap>& i) override { events << "retCode"; info = i; }
-    void onUserInfoReceived(const std::optional<QVariantMap>& i) override { events << "userInfo"; info = i; }
-    void onAppInfoReceived(const std::optional<QVariantMap>& i) override { events << "appInfo"; info = i; }
-    void onRequestFailed(const kit::NetError&) override { events << "failed"; }
-};
-
 class CompanionRules : public ::testing::Test {
 protected:
     void SetUp() override

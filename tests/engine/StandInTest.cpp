@@ -202,20 +202,9 @@ TEST_F(StandInTest, ClosedRequestsCallBackOnlyAsTheyShould)
     EXPECT_EQ(delegate.namesFor(three), QStringList{"connectionStarted"});
 }
 
-namespace {
-struct CompanionCatcher : MyNetEngineDelegate {
-    QStringList events;
-    std::optional<QVariantList> items;
-    std::optional<QVariantMap> info;
-    void onItemsReceived(const std::optional<QVariantList>& i) override { events << "items"; items = i; }
-    void onAppInfoReceived(const std::optional<QVariantMap>& i) override { events << "appInfo"; info = i; }
-    void onRequestFailed(const kit::NetError& e) override { events << "failed " + e.description; }
-};
-} // namespace
-
 TEST_F(StandInTest, TheCompanionClientReadsChannelsAndConfigurationOverTls)
 {
-    CompanionCatcher catcher;
+    CompanionRecorder catcher;
     MyNetEngine companion(&catcher);
     companion.getChannelList(1);
     ASSERT_TRUE(waitUntil([&] { return companion.numberOfConnections() == 0; }));
@@ -237,7 +226,7 @@ TEST_F(StandInTest, AnUntrustedCertificateIsAFailure)
     // Without the stand-in's certificate as trusted authority the TLS check must fail.
     QTemporaryDir dir;
     useSettings(dir.path() + "/settings.ini", service->host(), dir.path() + "/none.pem");
-    CompanionCatcher catcher;
+    CompanionRecorder catcher;
     MyNetEngine companion(&catcher);
     companion.getAppInfo();
     ASSERT_TRUE(waitUntil([&] { return companion.numberOfConnections() == 0; }));

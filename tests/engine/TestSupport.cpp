@@ -167,4 +167,28 @@ QStringList RecordingDelegate::namesFor(const QString& identifier) const
     return names;
 }
 
+// --------------------------------------------------------------------------------------------
+
+void CompanionRecorder::onItemsReceived(const std::optional<QVariantList>& i)
+{
+    events << "items";
+    items = i;
+}
+void CompanionRecorder::onRetCodeReceived(const std::optional<QVariantMap>& i)
+{
+    events << "retCode";
+    info = i;
+}
+void CompanionRecorder::onUserInfoReceived(const std::optional<QVariantMap>& i)
+{
+    events << "userInfo";
+    info = i;
+}
+void CompanionRecorder::onAppInfoReceived(const std::optional<QVariantMap>& i)
+{
+    events << "appInfo";
+    info = i;
+}
+void CompanionRecorder::onRequestFailed(const kit::NetError& error) { events << "failed " + error.description; }
+
 } // namespace enginetest

@@ -1,8 +1,9 @@
 #pragma once
 // Helpers of the engine tests: waiting on the event loop, a loopback server that records the raw
-// requests it gets, the stand-in service started on a free port, and a delegate that writes
-// down every callback in order.
+// requests it gets, the stand-in service started on a free port, and delegates of both clients
+// that write down every callback in order.
 #include <LoopbackHttpServer.h>
+#include <MyNetEngineDelegate.h>
 #include <QXTwitterEngineDelegate.h>
 #include <StandInProcess.h>
 
@@ -103,6 +104,19 @@ private:
     void add(const QString& line);
     // Keeps the records a callback brought, then writes down its line.
     void keep(const QVariantList& records, const QString& line);
+};
+
+// The companion client's callbacks as "items", "retCode", "userInfo", "appInfo" and
+// "failed <description>", with the last items and dictionary received.
+struct CompanionRecorder : MyNetEngineDelegate {
+    QStringList events;
+    std::optional<QVariantList> items;
+    std::optional<QVariantMap> info;
+    void onItemsReceived(const std::optional<QVariantList>& i) override;
+    void onRetCodeReceived(const std::optional<QVariantMap>& i) override;
+    void onUserInfoReceived(const std::optional<QVariantMap>& i) override;
+    void onAppInfoReceived(const std::optional<QVariantMap>& i) override;
+    void onRequestFailed(const kit::NetError& error) override;
 };
 
 } // namespace enginetest

@@ -1,44 +1,13 @@
 // Every emoticon code of the service's post texts is stored as a private-use code point and shown
 // as a standard emoji by the text layer (the mapping itself is tested with the layer).
 #include "AppUtil.h"
+#include "EmojiChecks.h"
 #include "EmojiMapping.h"
-#include "Painter.h"
-#include "Text.h"
 
-#include <QImage>
-#include <QPainter>
 #include <gtest/gtest.h>
 
-namespace {
-
-bool hasPrivateUse(const QString& text)
-{
-    for (QChar c : text)
-        if (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF)
-            return true;
-    return false;
-}
-
-// Whether the text, drawn in black, puts any coloured pixel on white: an emoji taken from a
-// plain text font comes out black and grey only.
-bool drawsInColour(const QString& text)
-{
-    QImage image(48, 40, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter qp(&image);
-    kit::Painter painter(qp);
-    kit::drawInRect(text, painter, QRectF(0, 0, 48, 40), kit::Font::systemFontOfSize(18));
-    qp.end();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 40)
-                return true;
-        }
-    return false;
-}
-
-} // namespace
+using testsupport::drawsInColour;
+using testsupport::hasPrivateUse;
 
 TEST(EmojiMapping, EveryEmoticonCodeBecomesAStandardEmoji)
 {

@@ -1,20 +1,18 @@
 // The panels measure and draw text: a GUI application (offscreen under ctest). The service
 // settings point at a port where nothing listens, and no test runs the event loop, so no request
 // ever gets an answer but the ones a test hands in.
+#include "GuiTestMain.h"
 #include "TempHome.h"
 
 #include <Settings.h>
 
 #include <QApplication>
 #include <QFile>
-#include <gtest/gtest.h>
 
 TESTSUPPORT_TEMP_HOME;
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/corvane-mainroad");
     const QString settings = testsupport::tempHome().filePath(QStringLiteral("settings.ini"));
     QFile file(settings);
@@ -23,7 +21,5 @@ int main(int argc, char** argv)
     file.close();
     qputenv("CORVANE_SETTINGS", settings.toUtf8());
     kit::Settings::reload();
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testsupport::runTestsInApplication<QApplication>(argc, argv);
 }

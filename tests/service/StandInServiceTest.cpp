@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QSet>
-#include <QSslSocket>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The service's private-use emoji are measured and drawn as the standard emoji they stand for,
 // by every text path of the layer, while the text itself keeps its code points.
+#include "EmojiChecks.h"
 #include "EmojiMapping.h"
 #include "GuiApp.h"
 #include "Label.h"
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 
 using namespace kit;
+using testsupport::drawsInColour;
+using testsupport::hasColour;
+using testsupport::hasPrivateUse;
 
 namespace {
 
@@ -19,38 +23,6 @@ class EmojiMapping : public ::testing::Test {
 protected:
     void SetUp() override { ensureGuiApp(); }
 };
-
-bool hasPrivateUse(const QString& text)
-{
-    for (QChar c : text)
-        if (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF)
-            return true;
-    return false;
-}
-
-bool hasColour(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 40)
-                return true;
-        }
-    return false;
-}
-
-// Whether the text, drawn in black, puts any coloured pixel on white: an emoji taken from a
-// plain text font comes out black and grey only.
-bool drawsInColour(const QString& text)
-{
-    QImage image(48, 40, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter qp(&image);
-    Painter painter(qp);
-    drawInRect(text, painter, QRectF(0, 0, 48, 40), Font::systemFontOfSize(18));
-    qp.end();
-    return hasColour(image);
-}
 
 // The width Qt itself gives the characters as they are, without the layer's mapping.
 double unmappedWidth(const QString& text, const Font& font)
