@@ -1,12 +1,12 @@
 // Row-height metrics of the post and comment lists, and the stack title bar.
 #include "AppUtil.h"
 
-#include "Image.h"
-#include "ImageView.h"
-#include "Label.h"
+#include "images/Image.h"
+#include "images/ImageView.h"
+#include "text/Label.h"
 #include "Record.h"
-#include "Text.h"
-#include "View.h"
+#include "text/Text.h"
+#include "views/View.h"
 
 #include <cmath>
 

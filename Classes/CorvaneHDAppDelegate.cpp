@@ -5,7 +5,7 @@
 #include "Record.h"
 #include "RootViewController.h"
 #include "Settings.h"
-#include "Window.h"
+#include "views/Window.h"
 
 CorvaneHDAppDelegate::~CorvaneHDAppDelegate()
 {

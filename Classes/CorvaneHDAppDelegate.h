@@ -1,7 +1,7 @@
 #pragma once
 // The application delegate: makes the root view controller at launch and keeps the
 // usage-statistics reporter informed of the application's life.
-#include "Application.h"
+#include "views/Application.h"
 #include "UsageReporter.h"
 
 #include <QString>

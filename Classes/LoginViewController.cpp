@@ -4,13 +4,13 @@
 #include "AppVars.h"
 #include "CacheManager.h"
 
-#include <Button.h>
-#include <ImageView.h>
-#include <Label.h>
-#include <LoadingView.h>
-#include <MessageCenter.h>
+#include "controls/Button.h"
+#include "images/ImageView.h"
+#include "text/Label.h"
+#include "presentation/LoadingView.h"
+#include "presentation/MessageCenter.h"
 #include <NotificationCenter.h>
-#include <TextField.h>
+#include "controls/TextField.h"
 
 namespace {
 

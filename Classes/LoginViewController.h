@@ -4,7 +4,7 @@
 #include "QXTwitterEngine.h"
 
 #include <Timer.h>
-#include <ViewController.h>
+#include "views/ViewController.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "MenuCell.h"
 
-#include <ImageView.h>
+#include "images/ImageView.h"
 #include <Record.h>
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // A row of the side menu: its picture (which carries the row's title) over the unread badge.
-#include <TableViewCell.h>
+#include "lists/TableViewCell.h"
 
 #include <QVariantList>
 #include <QVariantMap>

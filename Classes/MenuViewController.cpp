@@ -13,11 +13,11 @@
 #include "StackScrollViewController.h"
 #include "WeiboData.h"
 
-#include <Button.h>
-#include <ImageView.h>
-#include <Label.h>
+#include "controls/Button.h"
+#include "images/ImageView.h"
+#include "text/Label.h"
 #include <Record.h>
-#include <WebImageView.h>
+#include "images/WebImageView.h"
 
 namespace {
 

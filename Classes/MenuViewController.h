@@ -8,9 +8,9 @@
 #include "QXTwitterEngine.h"
 
 #include <NotificationCenter.h>
-#include <TableView.h>
+#include "lists/TableView.h"
 #include <Timer.h>
-#include <ViewController.h>
+#include "views/ViewController.h"
 
 #include <QVariantMap>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "NewWeiboViewController.h"
 
-#include "Label.h"
-#include "Screen.h"
+#include "text/Label.h"
+#include "views/Screen.h"
 
 void NewWeiboViewController::viewDidLoad()
 {

@@ -2,7 +2,7 @@
 // The compose panel, 614 x 200, that waits behind the root view until the root slides it in.
 // For now it only holds what the root hands it before each showing; writing and sending come
 // with the full panel.
-#include "ViewController.h"
+#include "views/ViewController.h"
 
 #include <QVariantMap>
 #include <cstdint>

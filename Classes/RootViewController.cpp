@@ -1,8 +1,8 @@
 #include "RootViewController.h"
 
 #include "AppVars.h"
-#include "Image.h"
-#include "ImageView.h"
+#include "images/Image.h"
+#include "images/ImageView.h"
 #include "MenuViewController.h"
 #include "StackScrollViewController.h"
 

@@ -3,7 +3,7 @@
 // the right, and the compose panel waiting behind them until a screen asks for it.
 #include "NewWeiboViewController.h"
 #include "UIViewExt.h"
-#include "ViewController.h"
+#include "views/ViewController.h"
 
 #include <QVariantMap>
 #include <cstdint>

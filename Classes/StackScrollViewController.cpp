@@ -1,8 +1,8 @@
 #include "StackScrollViewController.h"
 
-#include "Image.h"
-#include "ImageView.h"
-#include "TableView.h"
+#include "images/Image.h"
+#include "images/ImageView.h"
+#include "lists/TableView.h"
 #include "Timer.h"
 #include "UIViewWithShadow.h"
 #include "UIViewWithShadowRight.h"

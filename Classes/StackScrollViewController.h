@@ -3,8 +3,8 @@
 // at the left and every panel opened from another one to its right; at rest a pair is shown (the
 // left one parked at x -222, the right one flush with the right edge), and the user drags the
 // pair sideways through the stack with one finger.
-#include "Gesture.h"
-#include "ViewController.h"
+#include "views/Gesture.h"
+#include "views/ViewController.h"
 
 #include <QPointF>
 #include <QString>

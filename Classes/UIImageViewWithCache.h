@@ -1,7 +1,7 @@
 #pragma once
 // The post cell's thumbnail: a remote image view that shows very narrow pictures (under 30
 // points wide) whole instead of cropping them to a sliver.
-#include "WebImageView.h"
+#include "images/WebImageView.h"
 
 class UIImageViewWithCache : public kit::WebImageView {
 public:

@@ -1,7 +1,7 @@
 #include "UIViewWithShadow.h"
 
-#include "Image.h"
-#include "ImageView.h"
+#include "images/Image.h"
+#include "images/ImageView.h"
 
 UIViewWithShadow::UIViewWithShadow(const QRectF& frame)
     : kit::View(frame)

@@ -1,7 +1,7 @@
 #pragma once
 // The shadow strip along the left edge of the first panel of the stack. It only holds its
 // stretched image; it neither lays out nor draws anything itself.
-#include "View.h"
+#include "views/View.h"
 
 class UIViewWithShadow : public kit::View {
 public:

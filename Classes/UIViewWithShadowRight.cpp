@@ -1,7 +1,7 @@
 #include "UIViewWithShadowRight.h"
 
-#include "Image.h"
-#include "ImageView.h"
+#include "images/Image.h"
+#include "images/ImageView.h"
 
 UIViewWithShadowRight::UIViewWithShadowRight(const QRectF& frame)
     : kit::View(frame)

@@ -1,7 +1,7 @@
 #include "WeiboCell.h"
 
-#include "Button.h"
-#include "Image.h"
+#include "controls/Button.h"
+#include "images/Image.h"
 #include "Record.h"
 
 #include <QUrl>

@@ -2,9 +2,9 @@
 // A row of a post list: the avatar with its tappable frame, the picture frame and thumbnail as
 // real views, and one drawing view for every text. The row's layout comes from the height keys
 // the row-height routine wrote into the record.
-#include "TableViewCell.h"
+#include "lists/TableViewCell.h"
 #include "UIImageViewWithCache.h"
-#include "WebImageView.h"
+#include "images/WebImageView.h"
 #include "WeiboCellDelegate.h"
 #include "WeiboCellView.h"
 

@@ -1,10 +1,10 @@
 #include "WeiboCellView.h"
 
 #include "AppUtil.h"
-#include "Image.h"
-#include "Painter.h"
+#include "images/Image.h"
+#include "views/Painter.h"
 #include "Record.h"
-#include "Text.h"
+#include "text/Text.h"
 #include "util.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Draws every text of a post row in one pass: author, time, text, the quoted post on its bubble,
 // the source line and the counts. Vertical positions come from the height keys the row-height
 // routine left in the record; no text height is measured here.
-#include "View.h"
+#include "views/View.h"
 
 #include <QVariantMap>
 

@@ -12,10 +12,10 @@
 #include "LoadingMoreFooterView.h"
 #include "../Percentile.h"
 
-#include "Image.h"
-#include "ViewController.h"
-#include "WebImageManager.h"
-#include "Window.h"
+#include "images/Image.h"
+#include "views/ViewController.h"
+#include "images/WebImageManager.h"
+#include "views/Window.h"
 #include "WindowHost.h"
 
 #include <QApplication>

@@ -3,12 +3,12 @@
 // frame budget of 60 frames per second (goal: 95th percentile under 4.2 ms).
 // Usage: bench_paint [frames] [last-frame.png]
 #include "../Percentile.h"
-#include "ImageView.h"
-#include "Label.h"
-#include "Painter.h"
-#include "Text.h"
-#include "ViewController.h"
-#include "Window.h"
+#include "images/ImageView.h"
+#include "text/Label.h"
+#include "views/Painter.h"
+#include "text/Text.h"
+#include "views/ViewController.h"
+#include "views/Window.h"
 #include "WindowHost.h"
 
 #include <QApplication>

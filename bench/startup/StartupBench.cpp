@@ -16,10 +16,10 @@
 #include "StandInClient.h"
 #include "StandInProcess.h"
 
-#include <Application.h>
+#include "views/Application.h"
 #include <Settings.h>
-#include <TableView.h>
-#include <Window.h>
+#include "lists/TableView.h"
+#include "views/Window.h"
 #include <WindowHost.h>
 
 #include <QApplication>

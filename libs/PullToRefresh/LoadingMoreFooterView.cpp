@@ -1,7 +1,7 @@
 #include "LoadingMoreFooterView.h"
 
-#include "ActivityIndicatorView.h"
-#include "Label.h"
+#include "controls/ActivityIndicatorView.h"
+#include "text/Label.h"
 
 LoadingMoreFooterView::LoadingMoreFooterView(const QRectF& frame) : View(frame)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The footer a paged list hangs under its rows while more pages may come: a centred
 // "loading more" line and a spinning indicator.
-#include "View.h"
+#include "views/View.h"
 
 class LoadingMoreFooterView : public kit::View {
 public:

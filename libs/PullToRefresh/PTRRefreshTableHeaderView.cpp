@@ -1,6 +1,6 @@
 #include "PTRRefreshTableHeaderView.h"
 
-#include "Image.h"
+#include "images/Image.h"
 
 #include <QLocale>
 #include <numbers>

@@ -2,10 +2,10 @@
 // The pull header that lies just above a list's first row: an arrow that turns when the list is
 // pulled far enough, a status line, a last-updated line and a spinner while loading. Every
 // element is placed from the header's bottom edge, which touches the first row.
-#include "ActivityIndicatorView.h"
-#include "ImageView.h"
-#include "Label.h"
-#include "View.h"
+#include "controls/ActivityIndicatorView.h"
+#include "images/ImageView.h"
+#include "text/Label.h"
+#include "views/View.h"
 
 #include <QDateTime>
 

@@ -6,8 +6,8 @@
 // ptrOnDataSourceDidFinishLoadingNewData, the only way out of the loading state.
 #include "PTRRefreshTableHeaderView.h"
 #include "SoundEffect.h"
-#include "TableView.h"
-#include "ViewController.h"
+#include "lists/TableView.h"
+#include "views/ViewController.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "SoundEffect.h"
 
-#include "SystemSound.h"
+#include "controls/SystemSound.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 #include "WindowHost.h"
 
 #include "Log.h"
-#include "Window.h"
+#include "views/Window.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -5,7 +5,7 @@
 //
 // Options: --portrait (start in portrait); --screenshot PATH (write the window as a PNG after
 // --screenshot-delay SECONDS, default 1, then quit; also $CORVANE_SCREENSHOT). Ctrl+R rotates.
-#include "Application.h"
+#include "views/Application.h"
 #include <functional>
 #include <memory>
 

@@ -1,5 +1,5 @@
 #include "Compositor.h"
-#include "Image.h"
+#include "images/Image.h"
 
 #include <QImage>
 #include <limits>

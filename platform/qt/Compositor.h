@@ -3,8 +3,8 @@
 // layers: layer 0 holds what lies below the first native view in the model's order, layer k
 // what lies above native view k (and below the next), so the backend can stack each layer
 // between the native widgets.
-#include "NativeView.h"
-#include "View.h"
+#include "views/NativeView.h"
+#include "views/View.h"
 #include <QPainter>
 #include <QRect>
 #include <QRegion>

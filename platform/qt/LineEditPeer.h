@@ -3,7 +3,7 @@
 // host parents, places, masks and stacks it; touches reach it through the model's hit testing).
 // It gives the field the desktop's typing, selection, clipboard and input methods (Chinese
 // through the platform's input method).
-#include "TextField.h"
+#include "controls/TextField.h"
 #include "WidgetView.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 // Native Qt widgets in the view model: a NativeView whose peer is a QWidget. The window host
 // places the widget at the view's frame, stacks it between the painted layers and forwards to it
 // the touches that hit the view.
-#include "NativeView.h"
+#include "views/NativeView.h"
 #include <QPointer>
 #include <QWidget>
 #include <memory>

@@ -3,8 +3,8 @@
 #include "LineEditPeer.h"
 
 #include "Clock.h"
-#include "Screen.h"
-#include "ScrollView.h"
+#include "views/Screen.h"
+#include "lists/ScrollView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

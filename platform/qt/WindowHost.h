@@ -3,7 +3,7 @@
 // repainting only after a change and while animations run; feeds the mouse (or one touch point)
 // to the model's hit testing; stacks native widgets between painted layers; rotates on Ctrl+R.
 #include "Compositor.h"
-#include "Window.h"
+#include "views/Window.h"
 #include <QImage>
 #include <QTimer>
 #include <QWidget>

@@ -9,11 +9,11 @@
 #include "StackScrollViewController.h"
 #include "TempHome.h"
 
-#include <Application.h>
-#include <MessageCenter.h>
+#include "views/Application.h"
+#include "presentation/MessageCenter.h"
 #include <Settings.h>
 #include <UserDefaults.h>
-#include <Window.h>
+#include "views/Window.h"
 #include <WindowHost.h>
 
 #include <QApplication>

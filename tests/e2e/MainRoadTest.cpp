@@ -14,12 +14,12 @@
 #include "TempHome.h"
 #include "WeiboData.h"
 
-#include <Label.h>
-#include <LoadingView.h>
-#include <MessageCenter.h>
+#include "text/Label.h"
+#include "presentation/LoadingView.h"
+#include "presentation/MessageCenter.h"
 #include <Record.h>
-#include <TextField.h>
-#include <WebImageView.h>
+#include "controls/TextField.h"
+#include "images/WebImageView.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

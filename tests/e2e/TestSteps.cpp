@@ -3,10 +3,10 @@
 #include "HomeTimeLineViewController.h"
 #include "LoginViewController.h"
 
-#include <Button.h>
+#include "controls/Button.h"
 #include <LineEditPeer.h>
-#include <TableView.h>
-#include <TextField.h>
+#include "lists/TableView.h"
+#include "controls/TextField.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 // The scroll view's offset rules on the manual clock: rubber-banding, settling after a release,
 // insets, deceleration, the wheel, and which drag goes to an ancestor's pan.
 #include "Clock.h"
-#include "Gesture.h"
-#include "ScrollView.h"
-#include "Window.h"
+#include "views/Gesture.h"
+#include "lists/ScrollView.h"
+#include "views/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Sounds: one that cannot be made is absent, and a machine without an audio device plays
 // nothing without failing or waiting.
-#include "SystemSound.h"
+#include "controls/SystemSound.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

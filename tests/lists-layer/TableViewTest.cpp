@@ -1,10 +1,10 @@
 // The table's contract with its data source: heights before cells, reuse, header and footer in
 // the content size, cell sizing, and selection by tap but not by drag.
-#include "Button.h"
+#include "controls/Button.h"
 #include "Clock.h"
-#include "Label.h"
-#include "TableView.h"
-#include "Window.h"
+#include "text/Label.h"
+#include "lists/TableView.h"
+#include "views/Window.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

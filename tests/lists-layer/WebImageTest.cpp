@@ -2,7 +2,7 @@
 // earlier address's picture, pictures come back from the disk cache, and refused addresses and
 // replies leave the placeholder.
 #include "LoopbackHttpServer.h"
-#include "WebImageView.h"
+#include "images/WebImageView.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

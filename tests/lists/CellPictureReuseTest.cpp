@@ -2,7 +2,7 @@
 // that picture arrives late. Pictures come from a small HTTP server on loopback.
 #include "AppUtil.h"
 #include "LoopbackHttpServer.h"
-#include "WebImageManager.h"
+#include "images/WebImageManager.h"
 #include "WeiboCell.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // as a standard emoji by the text layer (the mapping itself is tested with the layer).
 #include "AppUtil.h"
 #include "EmojiChecks.h"
-#include "EmojiMapping.h"
+#include "text/EmojiMapping.h"
 
 #include <gtest/gtest.h>
 

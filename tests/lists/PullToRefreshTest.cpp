@@ -2,7 +2,7 @@
 #include "ListTestPanel.h"
 
 #include "Clock.h"
-#include "Window.h"
+#include "views/Window.h"
 
 #include <gtest/gtest.h>
 #include <numbers>

@@ -1,12 +1,12 @@
 // Row heights of the post and comment lists, checked against the text height the real font
 // gives, so the tests hold for any font metrics while the formulas stay exact.
 #include "AppUtil.h"
-#include "EmojiMapping.h"
-#include "Font.h"
-#include "Label.h"
+#include "text/EmojiMapping.h"
+#include "text/Font.h"
+#include "text/Label.h"
 #include "Record.h"
-#include "Text.h"
-#include "View.h"
+#include "text/Text.h"
+#include "views/View.h"
 
 #include <QList>
 #include <gtest/gtest.h>

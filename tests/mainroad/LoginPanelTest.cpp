@@ -4,11 +4,11 @@
 #include "LoginViewController.h"
 
 #include <Clock.h>
-#include <LoadingView.h>
-#include <MessageCenter.h>
+#include "presentation/LoadingView.h"
+#include "presentation/MessageCenter.h"
 #include <NotificationCenter.h>
-#include <TextField.h>
-#include <Window.h>
+#include "controls/TextField.h"
+#include "views/Window.h"
 
 #include <gtest/gtest.h>
 

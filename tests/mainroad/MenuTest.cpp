@@ -10,7 +10,7 @@
 #include "StackScrollViewController.h"
 
 #include <Clock.h>
-#include <Window.h>
+#include "views/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include <Clock.h>
 #include <Record.h>
-#include <Window.h>
+#include "views/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 #include "ShellTestSupport.h"
 
 #include "AppVars.h"
-#include "ImageView.h"
+#include "images/ImageView.h"
 #include "MenuViewController.h"
 #include "NewWeiboViewController.h"
 #include "RootViewController.h"
 #include "UIViewExt.h"
-#include "Window.h"
+#include "views/Window.h"
 
 using namespace shelltest;
 

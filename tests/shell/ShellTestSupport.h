@@ -3,7 +3,7 @@
 // root lays it out, and a fixture with the manual clock.
 #include "Clock.h"
 #include "StackScrollViewController.h"
-#include "ViewController.h"
+#include "views/ViewController.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Dragging the stacked panels, settling on release and the bounce.
 #include "ShellTestSupport.h"
 
-#include "TableView.h"
+#include "lists/TableView.h"
 
 using namespace shelltest;
 using kit::GestureState;

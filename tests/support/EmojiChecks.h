@@ -1,9 +1,9 @@
 #pragma once
 // Checks on emoji text for the tests of the text layer and of the post texts: whether private-use
 // code points remain, and whether text is drawn in colour.
-#include "Font.h"
-#include "Painter.h"
-#include "Text.h"
+#include "text/Font.h"
+#include "views/Painter.h"
+#include "text/Text.h"
 
 #include <QColor>
 #include <QImage>

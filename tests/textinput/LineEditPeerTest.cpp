@@ -1,7 +1,7 @@
 // The native editor of a text field in a real (offscreen) window host.
 #include "LineEditPeer.h"
-#include "TextField.h"
-#include "Window.h"
+#include "controls/TextField.h"
+#include "views/Window.h"
 #include "WindowHost.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // The loading view: titled, centred where it is put, hidden and still until started.
-#include "LoadingView.h"
+#include "presentation/LoadingView.h"
 
 #include <Clock.h>
 #include <gtest/gtest.h>

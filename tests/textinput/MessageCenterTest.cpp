@@ -1,7 +1,7 @@
 // Transient messages: shown above everything, hidden by themselves, queued one after another.
-#include "Label.h"
-#include "MessageCenter.h"
-#include "Window.h"
+#include "text/Label.h"
+#include "presentation/MessageCenter.h"
+#include "views/Window.h"
 
 #include <Clock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The text field's model: focus, pending focus, the return key and its actions, without a backend.
-#include "TextField.h"
-#include "Window.h"
+#include "controls/TextField.h"
+#include "views/Window.h"
 
 #include <Clock.h>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // Animation blocks and layer animations against the manual clock.
 #include "Clock.h"
 #include "GuiApp.h"
-#include "View.h"
+#include "views/View.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

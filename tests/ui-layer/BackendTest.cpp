@@ -1,10 +1,10 @@
 // The Qt window, offscreen: what it paints, native widgets stacked under painted views, and mouse
 // input routed through the model.
-#include "Button.h"
+#include "controls/Button.h"
 #include "Clock.h"
-#include "ViewController.h"
+#include "views/ViewController.h"
 #include "WidgetView.h"
-#include "Window.h"
+#include "views/Window.h"
 #include "WindowHost.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // View controllers: the lazy view, no automatic appearance calls, rotation through the root only.
 #include "Clock.h"
 #include "GuiApp.h"
-#include "Screen.h"
-#include "ViewController.h"
-#include "Window.h"
+#include "views/Screen.h"
+#include "views/ViewController.h"
+#include "views/Window.h"
 
 #include <gtest/gtest.h>
 

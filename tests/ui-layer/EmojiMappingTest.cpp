@@ -1,11 +1,11 @@
 // The service's private-use emoji are measured and drawn as the standard emoji they stand for,
 // by every text path of the layer, while the text itself keeps its code points.
 #include "EmojiChecks.h"
-#include "EmojiMapping.h"
+#include "text/EmojiMapping.h"
 #include "GuiApp.h"
-#include "Label.h"
-#include "Painter.h"
-#include "Text.h"
+#include "text/Label.h"
+#include "views/Painter.h"
+#include "text/Text.h"
 
 #include <QImage>
 #include <QPainter>

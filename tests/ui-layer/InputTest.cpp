@@ -1,10 +1,10 @@
 // Touch routing through the window: the pan recogniser, buttons, the responder chain.
-#include "Button.h"
-#include "Gesture.h"
+#include "controls/Button.h"
+#include "views/Gesture.h"
 #include "Clock.h"
 #include "GuiApp.h"
-#include "ViewController.h"
-#include "Window.h"
+#include "views/ViewController.h"
+#include "views/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Text measuring and drawing, labels, images and their caps.
 #include "GuiApp.h"
-#include "Image.h"
-#include "ImageView.h"
-#include "Label.h"
-#include "Painter.h"
-#include "Text.h"
+#include "images/Image.h"
+#include "images/ImageView.h"
+#include "text/Label.h"
+#include "views/Painter.h"
+#include "text/Text.h"
 
 #include <QDir>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // The view tree: hit testing, tags, autoresizing, coordinate conversion.
 #include "GuiApp.h"
-#include "ImageView.h"
-#include "Label.h"
-#include "View.h"
+#include "images/ImageView.h"
+#include "text/Label.h"
+#include "views/View.h"
 
 #include <gtest/gtest.h>
 

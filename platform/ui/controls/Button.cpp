@@ -1,0 +1,190 @@
+#include "controls/Button.h"
+#include "views/Painter.h"
+
+#include <QRadialGradient>
+#include <algorithm>
+
+namespace kit {
+
+namespace {
+// Draws `image` into `rect`, darkened (highlighted without an own image) or dimmed (disabled).
+void drawAdjusted(QPainter& p, const ImagePtr& image, const QRectF& rect, bool darken, bool dim)
+{
+    if (!darken && !dim) {
+        image->drawInRect(p, rect);
+        return;
+    }
+    const QSize size(std::max(1, int(std::ceil(rect.width()))), std::max(1, int(std::ceil(rect.height()))));
+    QImage tinted(size, QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    {
+        QPainter tp(&tinted);
+        image->drawInRect(tp, QRectF(QPointF(0, 0), rect.size()));
+        if (darken) {
+            tp.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+            tp.fillRect(tinted.rect(), QColor(0, 0, 0, 90));
+        }
+    }
+    p.save();
+    if (dim)
+        p.setOpacity(p.opacity() * 0.5);
+    p.drawImage(rect.topLeft(), tinted);
+    p.restore();
+}
+} // namespace
+
+Button::Button(const QRectF& frame, ButtonType type) : Control(frame), m_type(type)
+{
+    setOpaque(false);
+    m_titleLabel = std::make_shared<Label>();
+    m_titleLabel->setBackgroundColor(Color::clearColor());
+    m_titleLabel->setFont(Font::boldSystemFontOfSize(15));
+    m_titleLabel->setShadowOffset(QSizeF(0, 0));
+    if (type != ButtonType::Custom)
+        m_titleColors[ControlStateNormal] = Color::colorWithRed(0.196, 0.310, 0.522);
+}
+
+ButtonPtr Button::buttonWithType(ButtonType type) { return std::make_shared<Button>(QRectF(), type); }
+
+template <class T> T Button::lookup(const std::map<unsigned, T>& map, unsigned state, const T& none)
+{
+    if (auto it = map.find(state); it != map.end())
+        return it->second;
+    // Combined states fall back to their highlighted / disabled / selected parts, then normal.
+    for (unsigned part : {unsigned(ControlStateHighlighted), unsigned(ControlStateDisabled), unsigned(ControlStateSelected)})
+        if (state & part)
+            if (auto it = map.find(part); it != map.end())
+                return it->second;
+    if (auto it = map.find(ControlStateNormal); it != map.end())
+        return it->second;
+    return none;
+}
+
+void Button::setImage(const ImagePtr& image, unsigned state)
+{
+    m_images[state] = image;
+    setNeedsDisplay();
+}
+
+ImagePtr Button::imageForState(unsigned state) const { return lookup(m_images, state, ImagePtr()); }
+
+void Button::setBackgroundImage(const ImagePtr& image, unsigned state)
+{
+    m_backgrounds[state] = image;
+    setNeedsDisplay();
+}
+
+ImagePtr Button::backgroundImageForState(unsigned state) const { return lookup(m_backgrounds, state, ImagePtr()); }
+
+void Button::setTitle(const QString& title, unsigned state)
+{
+    m_titles[state] = title;
+    setNeedsDisplay();
+}
+
+QString Button::titleForState(unsigned state) const { return lookup(m_titles, state, QString()); }
+
+void Button::setTitleColor(const Color& color, unsigned state)
+{
+    m_titleColors[state] = color;
+    setNeedsDisplay();
+}
+
+Color Button::titleColorForState(unsigned state) const { return lookup(m_titleColors, state, Color::whiteColor()); }
+
+void Button::setTitleShadowColor(const Color& color, unsigned state)
+{
+    m_titleShadowColors[state] = color;
+    setNeedsDisplay();
+}
+
+void Button::setImageEdgeInsets(const EdgeInsets& insets)
+{
+    m_imageInsets = insets;
+    setNeedsDisplay();
+}
+
+void Button::setTitleEdgeInsets(const EdgeInsets& insets)
+{
+    m_titleInsets = insets;
+    setNeedsDisplay();
+}
+
+void Button::setEnabled(bool enabled) { Control::setEnabled(enabled); }
+
+void Button::setHighlighted(bool highlighted) { Control::setHighlighted(highlighted); }
+
+void Button::setSelected(bool selected) { Control::setSelected(selected); }
+
+QSizeF Button::sizeThatFits(const QSizeF&) const
+{
+    QSizeF size(0, 0);
+    auto grow = [&size](const QSizeF& s) { size = size.expandedTo(s); };
+    if (ImagePtr bg = currentBackgroundImage())
+        grow(bg->size());
+    QSizeF content(0, 0);
+    if (ImagePtr image = currentImage())
+        content = image->size();
+    const QString title = currentTitle();
+    if (!title.isEmpty()) {
+        const QSizeF t = sizeWithFont(title, m_titleLabel->font());
+        content = QSizeF(content.width() + t.width(), std::max(content.height(), t.height()));
+    }
+    grow(content);
+    return size;
+}
+
+void Button::drawRect(Painter& painter, const QRectF&)
+{
+    QPainter& p = painter.qpainter();
+    const unsigned s = state();
+    const bool highlighted = s & ControlStateHighlighted;
+    const bool disabled = s & ControlStateDisabled;
+    const QRectF b = bounds();
+    if (ImagePtr bg = currentBackgroundImage()) {
+        const bool own = highlighted ? m_backgrounds.count(ControlStateHighlighted) : true;
+        drawAdjusted(p, bg, b, highlighted && !own && m_adjustHighlighted,
+                     disabled && !m_backgrounds.count(ControlStateDisabled) && m_adjustDisabled);
+    }
+    ImagePtr image = currentImage();
+    const QString title = currentTitle();
+    const Font& font = m_titleLabel->font();
+    const QSizeF titleSize = title.isEmpty() ? QSizeF(0, 0) : sizeWithFont(title, font);
+    QSizeF imageSize = image ? image->size() : QSizeF(0, 0);
+    const QRectF box = b.adjusted(m_imageInsets.left, m_imageInsets.top, -m_imageInsets.right, -m_imageInsets.bottom);
+    if (imageSize.width() > box.width() || imageSize.height() > box.height())
+        imageSize.scale(box.size(), Qt::KeepAspectRatio);
+    const double total = imageSize.width() + titleSize.width();
+    const double x0 = b.center().x() - total / 2;
+    if (image) {
+        const QRectF r(x0 + (box.center().x() - b.center().x()), box.center().y() - imageSize.height() / 2,
+                       imageSize.width(), imageSize.height());
+        const bool own = highlighted ? m_images.count(ControlStateHighlighted) : true;
+        drawAdjusted(p, image, r, highlighted && !own && m_adjustHighlighted,
+                     disabled && !m_images.count(ControlStateDisabled) && m_adjustDisabled);
+    }
+    if (!title.isEmpty()) {
+        const QRectF r(x0 + imageSize.width() + m_titleInsets.left - m_titleInsets.right,
+                       b.center().y() - titleSize.height() / 2 + m_titleInsets.top - m_titleInsets.bottom,
+                       std::min(titleSize.width() + 1, b.width()), titleSize.height());
+        const Color saved = painter.fillColor();
+        const Color shadow = lookup(m_titleShadowColors, s, Color());
+        if (!shadow.isClear()) {
+            painter.setFillColor(shadow);
+            const QSizeF o = m_titleLabel->shadowOffset();
+            drawInRect(title, painter, r.translated(o.width(), o.height()), font, LineBreakMode::TailTruncation);
+        }
+        painter.setFillColor(titleColorForState(s));
+        drawInRect(title, painter, r, font, LineBreakMode::TailTruncation);
+        painter.setFillColor(saved);
+    }
+    if (highlighted && m_showsTouch) {
+        const double radius = 20;
+        QRadialGradient glow(b.center(), radius);
+        glow.setColorAt(0, QColor(255, 255, 255, 200));
+        glow.setColorAt(1, QColor(255, 255, 255, 0));
+        p.fillRect(QRectF(b.center() - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)), glow);
+    }
+}
+
+} // namespace kit

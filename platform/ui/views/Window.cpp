@@ -1,0 +1,203 @@
+#include "views/Window.h"
+#include "animation/AnimationEngine.h"
+#include "views/Gesture.h"
+#include "views/Screen.h"
+
+namespace kit {
+
+namespace {
+Window* g_keyWindow = nullptr;
+}
+
+Window::Window(const QRectF& frame) : View(frame)
+{
+    m_window = this;
+    m_opaque = false;
+    Screen::mainScreen().setBounds(QRectF(QPointF(0, 0), frame.size()));
+}
+
+Window::~Window()
+{
+    if (g_keyWindow == this)
+        g_keyWindow = nullptr;
+}
+
+Window* Window::keyWindow() { return g_keyWindow; }
+
+void Window::makeKeyAndVisible()
+{
+    m_key = true;
+    g_keyWindow = this;
+    requestRepaint();
+}
+
+void Window::setRootViewController(const ViewControllerPtr& controller)
+{
+    if (m_root && m_root->isViewLoaded() && m_root->view()->superview() == this)
+        m_root->view()->removeFromSuperview();
+    m_root = controller;
+    if (!m_root)
+        return;
+    m_root->setInterfaceOrientation(m_orientation);
+    const ViewPtr& v = m_root->view();
+    v->setFrame(bounds());
+    v->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    addSubview(v);
+}
+
+void Window::setInitialOrientation(InterfaceOrientation orientation)
+{
+    m_orientation = orientation;
+    const QSizeF size = Screen::sizeForOrientation(orientation);
+    Screen::mainScreen().setBounds(QRectF(QPointF(0, 0), size));
+    setFrame(QRectF(QPointF(0, 0), size));
+    for (const auto& sub : subviews())
+        if (ViewController* c = sub->viewController())
+            c->setInterfaceOrientation(orientation);
+}
+
+bool Window::rotateTo(InterfaceOrientation orientation, double duration)
+{
+    if (orientation == m_orientation)
+        return false;
+    // The root controller: the one set, else the controller of the first view in the window.
+    ViewControllerPtr root = m_root;
+    if (!root) {
+        for (const auto& sub : subviews())
+            if (ViewController* c = sub->viewController()) {
+                root = c->shared_from_this();
+                break;
+            }
+    }
+    if (root && !root->shouldAutorotateToInterfaceOrientation(orientation))
+        return false;
+    const InterfaceOrientation old = m_orientation;
+    if (root)
+        root->willRotateToInterfaceOrientation(orientation, duration);
+    m_orientation = orientation;
+    const QSizeF size = Screen::sizeForOrientation(orientation);
+    Screen::mainScreen().setBounds(QRectF(QPointF(0, 0), size));
+
+    View::beginAnimations(QStringLiteral("rotation"));
+    View::setAnimationDuration(duration);
+    std::weak_ptr<ViewController> weakRoot = root;
+    View::setAnimationDidStop([weakRoot, old](const QString&, bool, void*) {
+        if (auto r = weakRoot.lock())
+            r->didRotateFromInterfaceOrientation(old);
+    });
+    // The window itself jumps to the new size; what it holds animates to its new layout.
+    const QSizeF oldSize = bounds().size();
+    m_center = QPointF(size.width() / 2, size.height() / 2);
+    m_bounds = QRectF(QPointF(0, 0), size);
+    resizeSubviews(oldSize);
+    setNeedsLayout();
+    if (root) {
+        root->setInterfaceOrientation(orientation);
+        root->willAnimateRotationToInterfaceOrientation(orientation, duration);
+    }
+    View::commitAnimations();
+    requestRepaint();
+    return true;
+}
+
+View* Window::touchView() const { return m_touch ? m_touch->view() : nullptr; }
+
+void Window::requestRepaint()
+{
+    if (m_repaint)
+        m_repaint();
+}
+
+void Window::touchBegan(const QPointF& point, double timestamp)
+{
+    if (m_touch)
+        touchCancelled();
+    m_touch = std::make_unique<Touch>();
+    Touch& t = *m_touch;
+    t.m_window = this;
+    t.m_phase = TouchPhase::Began;
+    t.m_timestamp = timestamp;
+    t.m_location = t.m_previous = t.m_start = point;
+    Event event{timestamp, &t};
+    t.m_view = hitTest(point, &event);
+    m_touchCancelledInView = false;
+    m_touchRecognizers.clear();
+    for (View* v = t.m_view.get(); v; v = v->superview())
+        for (const auto& r : v->gestureRecognizers())
+            if (r->isEnabled() && (!r->delegate() || r->delegate()->gestureRecognizerShouldReceiveTouch(*r, t)))
+                m_touchRecognizers.push_back(r);
+    deliver(TouchPhase::Began, point, timestamp);
+}
+
+void Window::touchMoved(const QPointF& point, double timestamp)
+{
+    if (m_touch)
+        deliver(TouchPhase::Moved, point, timestamp);
+}
+
+void Window::touchEnded(const QPointF& point, double timestamp)
+{
+    if (m_touch)
+        deliver(TouchPhase::Ended, point, timestamp);
+}
+
+void Window::touchCancelled()
+{
+    if (m_touch)
+        deliver(TouchPhase::Cancelled, m_touch->m_location, m_touch->m_timestamp);
+}
+
+void Window::deliver(TouchPhase phase, const QPointF& point, double timestamp)
+{
+    Touch& t = *m_touch;
+    t.m_phase = phase;
+    if (phase != TouchPhase::Began) {
+        t.m_previous = t.m_location;
+        t.m_location = point;
+        t.m_timestamp = timestamp;
+    }
+    Event event{timestamp, &t};
+    const auto recognizers = m_touchRecognizers;  // kept alive while their actions run
+    bool recognized = false;
+    for (const auto& r : recognizers)
+        recognized = recognized || r->isRecognized();
+    for (const auto& r : recognizers) {
+        // Once one recogniser has the gesture, the others no longer get it.
+        if (recognized && !r->isRecognized())
+            continue;
+        switch (phase) {
+        case TouchPhase::Began: r->touchesBegan(t); break;
+        case TouchPhase::Moved: r->touchesMoved(t); break;
+        case TouchPhase::Ended: r->touchesEnded(t); break;
+        default: r->touchesCancelled(t); break;
+        }
+        if (r->isRecognized() || r->state() == GestureState::Ended || r->state() == GestureState::Cancelled) {
+            recognized = true;
+            if (r->cancelsTouchesInView() && !m_touchCancelledInView && t.m_view && phase != TouchPhase::Began) {
+                m_touchCancelledInView = true;
+                const TouchPhase real = t.m_phase;
+                t.m_phase = TouchPhase::Cancelled;
+                ViewPtr keep = t.m_view;
+                keep->touchesCancelled(t, &event);
+                t.m_phase = real;
+            }
+        }
+    }
+    if (t.m_view && !m_touchCancelledInView) {
+        ViewPtr keep = t.m_view;
+        switch (phase) {
+        case TouchPhase::Began: keep->touchesBegan(t, &event); break;
+        case TouchPhase::Moved: keep->touchesMoved(t, &event); break;
+        case TouchPhase::Ended: keep->touchesEnded(t, &event); break;
+        default: keep->touchesCancelled(t, &event); break;
+        }
+    }
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        for (const auto& r : recognizers)
+            r->reset();
+        m_touchRecognizers.clear();
+        m_touch.reset();
+    }
+}
+
+} // namespace kit
