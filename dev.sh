@@ -34,11 +34,13 @@ need_packages() {
 
 build() {
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+  # Paths relative to the checkout, so every clone shares one cache.
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
   if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
   fi
-  cmake --build "$BUILD" -j "$(nproc)"
+  cmake --build "$BUILD" -j "${CORVANE_JOBS:-$(nproc)}"
 }
 
 run_tests() {
@@ -64,7 +66,7 @@ run_tests() {
       done
     fi
     build=$0
-    cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+    cd "$build" && ctest --output-on-failure -j "${CORVANE_JOBS:-$(nproc)}" --timeout 300 "$@"
   ' "$BUILD" "$@"
 }
 
