@@ -1,5 +1,5 @@
 // Row-height metrics of the post and comment lists, and the stack title bar.
-#include "AppUtil.h"
+#include "AppUtilMetrics.h"
 
 #include "images/Image.h"
 #include "images/ImageView.h"

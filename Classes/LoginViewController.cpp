@@ -1,6 +1,6 @@
 #include "LoginViewController.h"
 
-#include "AppUtil.h"
+#include "AppUtilMetrics.h"
 #include "AppVars.h"
 #include "CacheManager.h"
 

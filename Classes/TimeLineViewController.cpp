@@ -1,6 +1,6 @@
 #include "TimeLineViewController.h"
 
-#include "AppUtil.h"
+#include "AppUtilMetrics.h"
 #include "AppVars.h"
 #include "LoadingMoreFooterView.h"
 #include "StackScrollViewController.h"

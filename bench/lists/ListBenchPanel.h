@@ -1,7 +1,7 @@
 #pragma once
 // A post list panel as the timelines build it: the list base, the title bar, post cells whose
 // heights are measured at every height query.
-#include "AppUtil.h"
+#include "AppUtilMetrics.h"
 #include "PullToRefreshTableViewController.h"
 #include "WeiboCell.h"
 

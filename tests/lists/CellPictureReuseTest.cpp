@@ -1,6 +1,6 @@
 // A reused post cell never shows a picture that was meant for the row it showed before, even when
 // that picture arrives late. Pictures come from a small HTTP server on loopback.
-#include "AppUtil.h"
+#include "AppUtilMetrics.h"
 #include "LoopbackHttpServer.h"
 #include "images/WebImageManager.h"
 #include "WeiboCell.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A list panel for the tests: rows of status records (or of fixed heights), hooks that count,
 // and sounds that count their plays instead of playing.
-#include "AppUtil.h"
+#include "AppUtilMetrics.h"
 #include "PullToRefreshTableViewController.h"
 #include "WeiboCell.h"
 

@@ -1,6 +1,6 @@
 // Row heights of the post and comment lists, checked against the text height the real font
 // gives, so the tests hold for any font metrics while the formulas stay exact.
-#include "AppUtil.h"
+#include "AppUtilMetrics.h"
 #include "text/EmojiMapping.h"
 #include "text/Font.h"
 #include "text/Label.h"

@@ -2,11 +2,11 @@
 #include "GuiTestMain.h"
 #include "TempHome.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 TESTSUPPORT_TEMP_HOME;
 
 int main(int argc, char** argv)
 {
-    return testsupport::runTestsInApplication<QApplication>(argc, argv);
+    return testsupport::runTestsInApplication<QGuiApplication>(argc, argv);
 }

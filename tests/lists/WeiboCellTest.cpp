@@ -1,6 +1,6 @@
 // The post cell: where its picture views go for each kind of record, the counts it keeps, the
 // narrow-thumbnail rule, avatar taps, and what its drawing view draws where.
-#include "AppUtil.h"
+#include "AppUtilMetrics.h"
 #include "controls/Button.h"
 #include "images/Image.h"
 #include "views/Painter.h"

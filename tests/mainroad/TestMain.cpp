@@ -6,7 +6,7 @@
 
 #include <Settings.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFile>
 
 TESTSUPPORT_TEMP_HOME;
@@ -21,5 +21,5 @@ int main(int argc, char** argv)
     file.close();
     qputenv("CORVANE_SETTINGS", settings.toUtf8());
     kit::Settings::reload();
-    return testsupport::runTestsInApplication<QApplication>(argc, argv);
+    return testsupport::runTestsInApplication<QGuiApplication>(argc, argv);
 }
