@@ -14,6 +14,7 @@ char pinyinFirstLetter(char16_t hanzi)
 }
 
 // Entry i is the pinyin first letter of U+4E00 + i.
+// clang-format off
 const char firstLetterArray[kFirstLetterArraySize] = {
     /* 4E00 */ 'y','d','k','q','s','x','h','w','z','s','s','x','j','b','y','m',
     /* 4E10 */ 'g','c','c','z','q','p','s','s','q','b','y','c','d','s','c','d',
@@ -1323,3 +1324,4 @@ const char firstLetterArray[kFirstLetterArraySize] = {
     /* 9F90 */ 'p','y','l','l','g','k','d','l','d','l','g','k','g','q','b','g',
     /* 9FA0 */ 'y','c','h','j','x','y',
 };
+// clang-format on

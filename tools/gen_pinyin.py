@@ -65,10 +65,11 @@ char pinyinFirstLetter(char16_t hanzi)
 }}
 
 // Entry i is the pinyin first letter of U+4E00 + i.
+// clang-format off
 const char firstLetterArray[kFirstLetterArraySize] = {{
 """
 
-FOOTER = "};\n"
+FOOTER = "};\n// clang-format on\n"
 
 
 def icu_readings(chars):
