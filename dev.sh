@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
-# Corvane HD developer entry point.
-#   ./dev.sh run     install what is missing, build, start the demo
-#   ./dev.sh test    install what is missing, build, run the whole test suite headless
-#   ./dev.sh build   build only
+# Corvane HD developer entry point; ./dev.sh alone prints the commands.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
 BUILD=${CORVANE_BUILD_DIR:-$ROOT/build}
 
+# What the build, the tests and the demo use. qt6-websockets-dev is there because the HTTP
+# server module's CMake package asks for it; qt6-webengine-dev for the web views to come.
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config python3
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-multimedia-dev
-  qt6-networkauth-dev qt6-httpserver-dev qt6-websockets-dev qtkeychain-qt6-dev libsecret-1-dev
-  libxml2-dev libsqlite3-dev sqlite3 libicu-dev icu-devtools
-  fonts-noto-cjk fonts-noto-color-emoji gnome-keyring dbus dbus-daemon dbus-bin
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openssl libssl-dev ca-certificates
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-networkauth-dev qt6-httpserver-dev
+  qt6-websockets-dev qt6-webengine-dev
+  libsecret-1-dev libxml2-dev libsqlite3-dev sqlite3 libicu-dev libssl-dev
+  fonts-noto-cjk fonts-noto-color-emoji gnome-keyring dbus-daemon dbus-bin
+  libgtest-dev libbenchmark-dev
 )
 
 need_packages() {
@@ -70,11 +68,25 @@ run_tests() {
   ' "$BUILD" "$@"
 }
 
-cmd=${1:-test}; shift || true
+usage() {
+  cat <<EOF
+usage: $0 <command> [arguments]
+  run [options]      install what is missing, build, start the stand-in and the application
+                     (--portrait, --screenshot FILE [--screenshot-delay S])
+  test [ctest args]  install what is missing, build, run the test suite headless
+                     (e.g. -L storage, -R name)
+  build              install what is missing, build
+  deps               install what is missing
+Environment: CORVANE_JOBS (parallel jobs), CORVANE_BUILD_DIR (default ./build).
+EOF
+}
+
+cmd=${1:-}; shift || true
 case "$cmd" in
   deps)  need_packages ;;
   build) need_packages; build ;;
   test)  need_packages; build; run_tests "$@" ;;
   run)   need_packages; build; exec "$ROOT/tools/demo.sh" "$BUILD" "$@" ;;
-  *) echo "usage: $0 {run|test|build|deps}" >&2; exit 2 ;;
+  ""|help|-h|--help) usage ;;
+  *) usage >&2; exit 2 ;;
 esac

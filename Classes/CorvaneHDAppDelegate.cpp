@@ -1,10 +1,10 @@
 #include "CorvaneHDAppDelegate.h"
 
+#include "AppConfig.h"
 #include "AppVars.h"
 #include "QXTwitterEngine.h"
 #include "Record.h"
 #include "RootViewController.h"
-#include "Settings.h"
 #include "views/Window.h"
 
 CorvaneHDAppDelegate::~CorvaneHDAppDelegate()
@@ -39,9 +39,4 @@ void CorvaneHDAppDelegate::applicationWillTerminate(kit::Application&) { UsageRe
 
 void CorvaneHDAppDelegate::applicationWillEnterForeground(kit::Application&) { UsageReporter::appLaunched(); }
 
-QString CorvaneHDAppDelegate::appKey()
-{
-    // Reporter keys are 24 lowercase hexadecimal digits; the default keeps that form, so an
-    // unconfigured install files its reports under a key of the usual shape.
-    return kit::Settings::text(QStringLiteral("reporter/key"), QStringLiteral("c0a1e5d2b3f4a6e7d8c9b0a1"));
-}
+QString CorvaneHDAppDelegate::appKey() { return AppConfig::reporterKey(); }

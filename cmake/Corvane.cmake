@@ -1,5 +1,5 @@
-# corvane_test(NAME <name> LABEL <layer> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest executable, registered with ctest under its layer label.
+# corvane_test(NAME <name> LABEL <group> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable, registered with ctest under its group label.
 function(corvane_test)
   cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})

@@ -11,7 +11,9 @@ QString searchHost() { return kit::Settings::text("service/searchHost", "127.0.0
 QString companionBaseUrl() { return kit::Settings::text("service/companionBaseUrl", "https://127.0.0.1:18080/companion/"); }
 QString clientHomeUrl() { return kit::Settings::text("service/clientHomeUrl", "http://127.0.0.1:18080/client"); }
 QString officialAccountId() { return kit::Settings::text("service/officialAccountId", "1000000001"); }
-QString reporterKey() { return kit::Settings::text("reporter/key"); }
+// Reporter keys are 24 lowercase hexadecimal digits; the default keeps that form, so an
+// unconfigured install files its reports under a key of the usual shape.
+QString reporterKey() { return kit::Settings::text("reporter/key", "c0a1e5d2b3f4a6e7d8c9b0a1"); }
 QString searchAddress() { return "http://" + searchHost() + "/" + searchPath; }
 
 } // namespace AppConfig
