@@ -5,7 +5,10 @@
 #include <QVariantMap>
 #include <memory>
 
+class QRectF;
+
 namespace kit {
+class Painter;
 class View;
 }
 
@@ -20,8 +23,11 @@ public:
 
     // The service's bracketed emoticon codes replaced by their emoji characters.
     static QString replaceWeiboEmotionsToEmoji(const QString& text);
-    // The text shown in a quoted post's area: "@author：text" with emoticons replaced; a quoted post
-    // without its author gets an empty name.
+    // A post's text as its row shows it: the service's entities decoded, then emoticons replaced.
+    // The record itself keeps the text as it came.
+    static QString weiboDisplayText(const QVariantMap& status);
+    // The text shown in a quoted post's area: "@author：text" with the text shown as above; a quoted
+    // post without its author gets an empty name.
     static QString quotedWeiboText(const QVariantMap& quotedStatus);
     // The machine's hardware name.
     static QString devicePlatform();
@@ -32,6 +38,14 @@ public:
     // "calculatedInfo"), where the cells read them: pass the list's own element, not a copy.
     static int calcHeightForWeibo(QVariantMap& record);
     static int calcHeightForMyComment(QVariantMap& record);
+    // Every multi-line text of a list row (a post's text, its quoted post, a comment) is measured
+    // and drawn by this pair: one font, one wrap mode (between words; inside a word only where it
+    // is longer than the line), so a row draws its text in the lines its height was measured for.
+    // The height is limited to 1000 points.
+    static double rowTextHeight(const QString& text, double width);
+    // Draws a row text in `box`, whose height is the text's height as the record stores it (the
+    // measured height cut to an integer, or more).
+    static void drawRowText(const QString& text, kit::Painter& painter, const QRectF& box);
 
     // The 35-point title bar on top of a stacked panel, as wide as `view` is now.
     static void initStackTitleBarAtView(const std::shared_ptr<kit::View>& view);
