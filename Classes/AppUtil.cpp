@@ -3,6 +3,7 @@
 #include "Device.h"
 #include "Record.h"
 #include "Uuid.h"
+#include "util.h"
 
 #include <array>
 
@@ -40,11 +41,16 @@ QString AppUtil::devicePlatform()
     return kit::hardwareModel();
 }
 
+QString AppUtil::weiboDisplayText(const QVariantMap& status)
+{
+    return replaceWeiboEmotionsToEmoji(DecodeEntities(kit::str(status, QStringLiteral("text"))));
+}
+
 QString AppUtil::quotedWeiboText(const QVariantMap& quotedStatus)
 {
     return QStringLiteral("@%1：%2")
         .arg(kit::str(kit::rec(quotedStatus, QStringLiteral("user")), QStringLiteral("screen_name")),
-             replaceWeiboEmotionsToEmoji(kit::str(quotedStatus, QStringLiteral("text"))));
+             weiboDisplayText(quotedStatus));
 }
 
 QString AppUtil::stringWithNewUUID()

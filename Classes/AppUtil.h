@@ -13,8 +13,11 @@ void restoreUserLoginInfo();
 
 // The service's bracketed emoticon codes replaced by their emoji characters.
 QString replaceWeiboEmotionsToEmoji(const QString& text);
-// The text shown in a quoted post's area: "@author：text" with emoticons replaced; a quoted post
-// without its author gets an empty name.
+// A post's text as its row shows it: the service's entities decoded, then emoticons replaced.
+// The record itself keeps the text as it came.
+QString weiboDisplayText(const QVariantMap& status);
+// The text shown in a quoted post's area: "@author：text" with the text shown as above; a quoted
+// post without its author gets an empty name.
 QString quotedWeiboText(const QVariantMap& quotedStatus);
 // The machine's hardware name.
 QString devicePlatform();

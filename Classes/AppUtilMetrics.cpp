@@ -15,15 +15,19 @@ namespace {
 constexpr int kStackTitleTag = 20110927;
 constexpr double kStackTitleBarHeight = 35;
 
-// Every list text is measured the same way: system font 18, breaks between any two characters,
-// at most 1000 points high. The text layer maps the private-use emoji the same way for drawing.
-double measuredTextHeight(const QString& text, double width)
+constexpr double kRowTextLimit = 1000;
+
+const kit::Font& rowTextFont()
 {
-    if (text.isEmpty())
-        return 0;
     static const kit::Font font = kit::Font::systemFontOfSize(18);
-    return kit::sizeWithFont(text, font, QSizeF(width, 1000), kit::LineBreakMode::CharacterWrap).height();
+    return font;
 }
+
+// Measuring and drawing lay the text out with this one mode (and the text layer maps the
+// private-use emoji the same way for both). Between words, inside a word only where it is longer
+// than the line: Latin words and numbers stay whole; Chinese breaks between any two characters,
+// except that closing punctuation never starts a line.
+constexpr kit::LineBreakMode kRowTextWrap = kit::LineBreakMode::WordWrap;
 
 bool hasPicture(const QVariantMap& record) { return record.contains(QStringLiteral("thumbnail_pic")); }
 
@@ -31,12 +35,26 @@ QString intText(int value) { return QString::number(value); }
 
 } // namespace
 
+double AppUtil::rowTextHeight(const QString& text, double width)
+{
+    if (text.isEmpty())
+        return 0;
+    return kit::sizeWithFont(text, rowTextFont(), QSizeF(width, kRowTextLimit), kRowTextWrap).height();
+}
+
+void AppUtil::drawRowText(const QString& text, kit::Painter& painter, const QRectF& box)
+{
+    // The stored height lost the measured height's fraction: one point more holds every line
+    // that was measured and never one more.
+    kit::drawInRect(text, painter, QRectF(box.x(), box.y(), box.width(), box.height() + 1), rowTextFont(),
+                    kRowTextWrap);
+}
+
 int AppUtil::calcHeightForWeibo(QVariantMap& record)
 {
     QVariantMap info;
     const bool pic = hasPicture(record);
-    const QString text = replaceWeiboEmotionsToEmoji(kit::str(record, QStringLiteral("text")));
-    const double measured = measuredTextHeight(text, pic ? 288 : 380);
+    const double measured = rowTextHeight(weiboDisplayText(record), pic ? 288 : 380);
     const int textHeight = pic && measured < 100 ? 100 : int(measured);
     record.insert(QStringLiteral("weiboTextHeight"), intText(textHeight));
     if (pic)
@@ -46,7 +64,7 @@ int AppUtil::calcHeightForWeibo(QVariantMap& record)
     if (record.contains(QStringLiteral("retweeted_status"))) {
         const QVariantMap quoted = kit::rec(record, QStringLiteral("retweeted_status"));
         const bool quotedPic = hasPicture(quoted);
-        const double quotedMeasured = measuredTextHeight(quotedWeiboText(quoted), quotedPic ? 278 : 350);
+        const double quotedMeasured = rowTextHeight(quotedWeiboText(quoted), quotedPic ? 278 : 350);
         const int area = quotedPic && quotedMeasured < 100 ? 145 : int(quotedMeasured) + 45;
         record.insert(QStringLiteral("weiboRTAreaHeight"), intText(area));
         total += area;
@@ -60,13 +78,13 @@ int AppUtil::calcHeightForWeibo(QVariantMap& record)
 int AppUtil::calcHeightForMyComment(QVariantMap& record)
 {
     QVariantMap info;
-    const int textHeight = int(measuredTextHeight(kit::str(record, QStringLiteral("text")), 380));
+    const int textHeight = int(rowTextHeight(kit::str(record, QStringLiteral("text")), 380));
     record.insert(QStringLiteral("weiboTextHeight"), intText(textHeight));
     int total = textHeight + 72;
 
     if (record.contains(QStringLiteral("status"))) {
         const QString statusText = kit::str(kit::rec(record, QStringLiteral("status")), QStringLiteral("text"));
-        const int area = statusText.isEmpty() ? 45 : int(measuredTextHeight(statusText, 350) + 45);
+        const int area = statusText.isEmpty() ? 45 : int(rowTextHeight(statusText, 350) + 45);
         record.insert(QStringLiteral("weiboRTAreaHeight"), intText(area));
         total += area;
         info.insert(QStringLiteral("cellHeight"), intText(total));

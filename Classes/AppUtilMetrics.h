@@ -5,7 +5,10 @@
 
 #include <memory>
 
+class QRectF;
+
 namespace kit {
+class Painter;
 class View;
 }
 
@@ -16,6 +19,14 @@ namespace AppUtil {
 // "calculatedInfo"), where the cells read them: pass the list's own element, not a copy.
 int calcHeightForWeibo(QVariantMap& record);
 int calcHeightForMyComment(QVariantMap& record);
+// Every multi-line text of a list row (a post's text, its quoted post, a comment) is measured
+// and drawn by this pair: one font, one wrap mode (between words; inside a word only where it
+// is longer than the line), so a row draws its text in the lines its height was measured for.
+// The height is limited to 1000 points.
+double rowTextHeight(const QString& text, double width);
+// Draws a row text in `box`, whose height is the text's height as the record stores it (the
+// measured height cut to an integer, or more).
+void drawRowText(const QString& text, kit::Painter& painter, const QRectF& box);
 
 // The 35-point title bar on top of a stacked panel, as wide as `view` is now.
 void initStackTitleBarAtView(const std::shared_ptr<kit::View>& view);

@@ -219,76 +219,83 @@ void MenuViewController::onUserLoginStateChanged()
     WeiboData::assureUserName(kit::str(user, QStringLiteral("id")));
 }
 
-void MenuViewController::openStackStart(const kit::ViewControllerPtr& panel)
+bool MenuViewController::openStackStart(const kit::ViewControllerPtr& panel)
 {
     auto stack = AppVars::standardVars()->stackScrollViewController();
-    if (stack && panel)
-        stack->addViewInSlider(panel, this, true);
+    if (!stack || !panel)
+        return false;
+    stack->addViewInSlider(panel, this, true);
+    return true;
 }
 
-void MenuViewController::onMenuHomeTimeLineTouched(kit::Control*)
+bool MenuViewController::onMenuHomeTimeLineTouched(kit::Control*)
 {
     if (!AppVars::standardVars()->hasUserInfo())
-        return;
-    openStackStart(std::make_shared<HomeTimeLineViewController>());
+        return false;
+    return openStackStart(std::make_shared<HomeTimeLineViewController>());
 }
 
-void MenuViewController::onMenuAtTimeLineTouched(kit::Control*)
+bool MenuViewController::onMenuAtTimeLineTouched(kit::Control*)
 {
     if (!AppVars::standardVars()->hasUserInfo())
-        return;
-    openStackStart(std::make_shared<MyAtTimeLineViewController>());
+        return false;
+    if (!openStackStart(std::make_shared<MyAtTimeLineViewController>()))
+        return false;
     resetBadge(kMentions);
+    return true;
 }
 
-void MenuViewController::onMenuCommentsTouched(kit::Control*)
+bool MenuViewController::onMenuCommentsTouched(kit::Control*)
 {
     if (!AppVars::standardVars()->hasUserInfo())
-        return;
+        return false;
     // The received-comments panel comes with its own change; until then the row opens nothing
     // (and its badge stays, as nothing reset the counter at the service).
+    return false;
 }
 
-void MenuViewController::onMenuGroupsTouched(kit::Control*)
+bool MenuViewController::onMenuGroupsTouched(kit::Control*)
 {
     if (!AppVars::standardVars()->hasUserInfo())
-        return;
+        return false;
     // The follow-groups panel comes with its own change.
+    return false;
 }
 
-void MenuViewController::onMenuFavsTouched(kit::Control*)
+bool MenuViewController::onMenuFavsTouched(kit::Control*)
 {
     if (!AppVars::standardVars()->hasUserInfo())
-        return;
-    openStackStart(std::make_shared<MyFavoriteTimeLineViewController>());
+        return false;
+    return openStackStart(std::make_shared<MyFavoriteTimeLineViewController>());
 }
 
-void MenuViewController::onMenuProfileTouched(kit::Control*)
+bool MenuViewController::onMenuProfileTouched(kit::Control*)
 {
     if (!AppVars::standardVars()->hasUserInfo())
-        return;
+        return false;
     // The profile panel comes with its own change.
+    return false;
 }
 
-void MenuViewController::onMenuChannelsTouched(kit::Control*)
+bool MenuViewController::onMenuChannelsTouched(kit::Control*)
 {
     if (!AppVars::standardVars()->hasUserInfo())
-        return;
+        return false;
     // The channel grid comes with its own change.
+    return false;
 }
 
-void MenuViewController::onMenuSearchTouched(kit::Control*)
+bool MenuViewController::onMenuSearchTouched(kit::Control*)
 {
     if (!AppVars::standardVars()->hasUserInfo())
-        return;
-    openStackStart(std::make_shared<SearchViewController>());
+        return false;
+    return openStackStart(std::make_shared<SearchViewController>());
 }
 
 void MenuViewController::onAppUserAvatarTouched(kit::Control*)
 {
-    mActiveRowIndex = 5;
     m_tableView->selectRowAtIndexPath(kit::IndexPath{0, 5}, true, kit::TableViewScrollPosition::Top);
-    onMenuProfileTouched(nullptr);
+    openRow(5);
 }
 
 void MenuViewController::onNewWeiboTouched(kit::Control*)
@@ -355,17 +362,35 @@ double MenuViewController::heightForRowAtIndexPath(kit::TableView&, const kit::I
 
 void MenuViewController::didSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath)
 {
-    mActiveRowIndex = indexPath.row;
-    switch (indexPath.row) {
-    case 0: onMenuHomeTimeLineTouched(nullptr); break;
-    case 1: onMenuAtTimeLineTouched(nullptr); break;
-    case 2: onMenuCommentsTouched(nullptr); break;
-    case 3: onMenuGroupsTouched(nullptr); break;
-    case 4: onMenuFavsTouched(nullptr); break;
-    case 5: onMenuProfileTouched(nullptr); break;
-    case 6: onMenuChannelsTouched(nullptr); break;
-    case 7: onMenuSearchTouched(nullptr); break;
-    default: break;
+    openRow(indexPath.row);
+}
+
+void MenuViewController::openRow(int row)
+{
+    // Active before the handler runs: the badge reset reselects the active row.
+    const int before = mActiveRowIndex;
+    mActiveRowIndex = row;
+    if (runRowHandler(row))
+        return;
+    // Nothing opened: the row that shows its panel stays the selected one.
+    mActiveRowIndex = before;
+    const std::optional<kit::IndexPath> kept =
+        before >= 0 ? std::optional<kit::IndexPath>(kit::IndexPath{0, before}) : std::nullopt;
+    m_tableView->selectRowAtIndexPath(kept, false, kit::TableViewScrollPosition::None);
+}
+
+bool MenuViewController::runRowHandler(int row)
+{
+    switch (row) {
+    case 0: return onMenuHomeTimeLineTouched(nullptr);
+    case 1: return onMenuAtTimeLineTouched(nullptr);
+    case 2: return onMenuCommentsTouched(nullptr);
+    case 3: return onMenuGroupsTouched(nullptr);
+    case 4: return onMenuFavsTouched(nullptr);
+    case 5: return onMenuProfileTouched(nullptr);
+    case 6: return onMenuChannelsTouched(nullptr);
+    case 7: return onMenuSearchTouched(nullptr);
+    default: return false;
     }
 }
 

@@ -47,15 +47,16 @@ public:
     void refreshSelectedRow();
     void onUserLoginStateChanged();
 
-    // Row handlers, rows 0 to 7.
-    void onMenuHomeTimeLineTouched(kit::Control* sender);
-    void onMenuAtTimeLineTouched(kit::Control* sender);
-    void onMenuCommentsTouched(kit::Control* sender);
-    void onMenuGroupsTouched(kit::Control* sender);
-    void onMenuFavsTouched(kit::Control* sender);
-    void onMenuProfileTouched(kit::Control* sender);
-    void onMenuChannelsTouched(kit::Control* sender);
-    void onMenuSearchTouched(kit::Control* sender);
+    // Row handlers, rows 0 to 7; each says whether it opened its panel (nobody logged in, or a
+    // panel not built yet, opens nothing).
+    bool onMenuHomeTimeLineTouched(kit::Control* sender);
+    bool onMenuAtTimeLineTouched(kit::Control* sender);
+    bool onMenuCommentsTouched(kit::Control* sender);
+    bool onMenuGroupsTouched(kit::Control* sender);
+    bool onMenuFavsTouched(kit::Control* sender);
+    bool onMenuProfileTouched(kit::Control* sender);
+    bool onMenuChannelsTouched(kit::Control* sender);
+    bool onMenuSearchTouched(kit::Control* sender);
 
     void onAppUserAvatarTouched(kit::Control* sender);
     void onNewWeiboTouched(kit::Control* sender);
@@ -89,7 +90,11 @@ public:
     bool isPollingUnread() const { return m_unreadTimer.isValid(); }
 
 private:
-    void openStackStart(const kit::ViewControllerPtr& panel);
+    // Runs the row's handler; the row becomes the active one only when it opened its panel, else
+    // the selection goes back to the active row.
+    void openRow(int row);
+    bool runRowHandler(int row);
+    bool openStackStart(const kit::ViewControllerPtr& panel);
     void resetBadge(const QString& counter);
     void reloadKeepingSelection();
 

@@ -1,5 +1,9 @@
 #include "NewWeiboViewController.h"
 
+#include "CorvaneHDAppDelegate.h"
+#include "RootViewController.h"
+
+#include "controls/Button.h"
 #include "text/Label.h"
 #include "views/Screen.h"
 
@@ -19,6 +23,22 @@ void NewWeiboViewController::viewDidLoad()
     title->setBackgroundColor(kit::Color::clearColor());
     title->setText(QStringLiteral("发表微博"));
     view()->addSubview(title);
+
+    // A plain titled button until the panel gets its own button images.
+    auto close = std::make_shared<kit::Button>(QRectF(5, 5, 53, 30));
+    close->setTitle(QStringLiteral("关闭"), kit::ControlStateNormal);
+    close->setTitleColor(kit::Color::whiteColor(), kit::ControlStateNormal);
+    close->setShowsTouchWhenHighlighted(true);
+    close->addTarget(this, [this](kit::Control* sender) { onButtonCloseTouched(sender); },
+                     kit::ControlEventTouchUpInside);
+    view()->addSubview(close);
+}
+
+void NewWeiboViewController::onButtonCloseTouched(kit::Control*)
+{
+    CorvaneHDAppDelegate* app = CorvaneHDAppDelegate::instance();
+    if (app && app->rootViewController())
+        app->rootViewController()->showNewWeiboPanel(false);
 }
 
 void NewWeiboViewController::updateView() {}

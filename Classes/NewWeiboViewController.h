@@ -1,11 +1,15 @@
 #pragma once
 // The compose panel, 614 x 200, that waits behind the root view until the root slides it in.
-// For now it only holds what the root hands it before each showing; writing and sending come
-// with the full panel.
+// For now it holds what the root hands it before each showing and its close button; writing and
+// sending come with the full panel.
 #include "views/ViewController.h"
 
 #include <QVariantMap>
 #include <cstdint>
+
+namespace kit {
+class Control;
+}
 
 using NewWeiboActionType = int;
 enum : NewWeiboActionType {
@@ -37,6 +41,8 @@ public:
     void setInvoker(kit::ViewController* invoker) { m_invoker = invoker; }
     // Resets the panel for the current action type.
     void updateView();
+    // Asks the root to slide the panel away.
+    void onButtonCloseTouched(kit::Control* sender);
 
 private:
     int m_actionType = NewWeiboActionNew;

@@ -12,6 +12,11 @@
 
 TimeLineViewController::~TimeLineViewController()
 {
+    // A cell may outlive the panel (in a reuse queue, or waiting for a picture): it must not
+    // call a panel that has gone.
+    for (const std::weak_ptr<WeiboCell>& made : m_cells)
+        if (const auto cell = made.lock())
+            cell->setDelegate(nullptr);
     m_finishTimer.invalidate();
     // No reply may reach the panel once it is going.
     if (mEngine)
@@ -174,6 +179,8 @@ kit::TableViewCellPtr TimeLineViewController::tableviewCellWithReuseIdentifier(c
         return nullptr;
     auto cell = std::make_shared<WeiboCell>(kit::TableViewCellStyle::Default, identifier);
     cell->setDelegate(this);
+    std::erase_if(m_cells, [](const std::weak_ptr<WeiboCell>& made) { return made.expired(); });
+    m_cells.push_back(cell);
     return cell;
 }
 
@@ -206,20 +213,25 @@ double TimeLineViewController::heightForRowAtIndexPath(kit::TableView&, const ki
     return AppUtil::calcHeightForWeibo(recordAt(indexPath.row));
 }
 
-void TimeLineViewController::didSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath)
+void TimeLineViewController::didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath)
 {
     const int row = indexPath.row;
-    if (row < 0 || row >= mItems.size())
-        return;
-    if (row == mActiveRowIndex) {
-        if (!retapNeedsSeveralPanels())
-            return;
-        auto stack = AppVars::standardVars()->stackScrollViewController();
-        if (stack && stack->slideViews() && stack->slideViews()->subviews().size() > 1)
-            return;
+    if (row >= 0 && row < mItems.size() && !ignoresTapOn(row)) {
+        mActiveRowIndex = row;
+        openDetail(recordAt(row));
     }
-    mActiveRowIndex = row;
-    openDetail(recordAt(row));
+    // The row's highlight goes once what it opens is there, or at once when it opens nothing.
+    tableView.deselectRowAtIndexPath(indexPath, true);
+}
+
+bool TimeLineViewController::ignoresTapOn(int row) const
+{
+    if (row != mActiveRowIndex)
+        return false;
+    if (!retapNeedsSeveralPanels())
+        return true;
+    auto stack = AppVars::standardVars()->stackScrollViewController();
+    return stack && stack->slideViews() && stack->slideViews()->subviews().size() > 1;
 }
 
 void TimeLineViewController::openDetail(QVariantMap&)

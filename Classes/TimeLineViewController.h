@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <memory>
+#include <vector>
 
 class WeiboCell;
 
@@ -96,8 +97,12 @@ protected:
 
 private:
     void finishPage();
+    // Whether a tap on `row` opens nothing: the row tapped last, by the panel's re-tap rule.
+    bool ignoresTapOn(int row) const;
 
     QString m_pageRequest;
     QString m_lastSucceeded;
     kit::Timer m_finishTimer;
+    // The cells made with this panel as their delegate.
+    std::vector<std::weak_ptr<WeiboCell>> m_cells;
 };

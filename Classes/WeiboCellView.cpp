@@ -1,6 +1,6 @@
 #include "WeiboCellView.h"
 
-#include "AppUtil.h"
+#include "AppUtilMetrics.h"
 #include "images/Image.h"
 #include "views/Painter.h"
 #include "Record.h"
@@ -12,12 +12,6 @@ namespace {
 const kit::Font& nameFont()
 {
     static const kit::Font font = kit::Font::boldSystemFontOfSize(18);
-    return font;
-}
-
-const kit::Font& textFont()
-{
-    static const kit::Font font = kit::Font::systemFontOfSize(18);
     return font;
 }
 
@@ -63,8 +57,8 @@ void WeiboCellView::drawRect(kit::Painter& painter, const QRectF&)
     const double timeWidth = itemWidth(time);
     kit::drawInRect(time, painter, QRectF(450 - timeWidth, 10, timeWidth, 12), smallFont(), LineBreakMode::CharacterWrap);
 
-    kit::drawInRect(AppUtil::replaceWeiboEmotionsToEmoji(kit::str(mInfo, QStringLiteral("text"))), painter,
-                    QRectF(70, 35, hasPic ? 288 : 380, 500), textFont(), LineBreakMode::WordWrap);
+    // The texts take the boxes their heights were measured for.
+    AppUtil::drawRowText(AppUtil::weiboDisplayText(mInfo), painter, QRectF(70, 35, hasPic ? 288 : 380, textHeight));
 
     if (mInfo.contains(QStringLiteral("retweeted_status"))) {
         static const kit::ImagePtr bubble = [] {
@@ -74,9 +68,8 @@ void WeiboCellView::drawRect(kit::Painter& painter, const QRectF&)
         if (bubble)
             bubble->drawInRect(painter, QRectF(70, textHeight + 43, 379, quoteHeight - 8));
         const QVariantMap quoted = kit::rec(mInfo, QStringLiteral("retweeted_status"));
-        kit::drawInRect(AppUtil::quotedWeiboText(quoted), painter,
-                        QRectF(82, textHeight + 59, rtHasPic ? 278 : 350, 500), textFont(),
-                        LineBreakMode::WordWrap);
+        AppUtil::drawRowText(AppUtil::quotedWeiboText(quoted), painter,
+                             QRectF(82, textHeight + 59, rtHasPic ? 278 : 350, quoteHeight - 45));
     }
 
     const double sourceY = textHeight + quoteHeight + 44;

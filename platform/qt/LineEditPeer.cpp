@@ -111,6 +111,10 @@ void LineEditPeer::update(const kit::TextField& field)
     const QString style = framed ? QString() : QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }");
     if (edit->styleSheet() != style)
         edit->setStyleSheet(style);
+    // A field that is not being edited shows its text from the start, as a native field does
+    // (the editor would keep it scrolled to where the caret was, cutting off the first letters).
+    if (!editing)
+        edit->setCursorPosition(0);
     m_updating = false;
 }
 

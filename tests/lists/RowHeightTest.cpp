@@ -1,11 +1,11 @@
-// Row heights of the post and comment lists, checked against the text height the real font
-// gives, so the tests hold for any font metrics while the formulas stay exact.
+// Row heights of the post and comment lists, against values worked out by hand: the system font
+// at 18 points lays out lines 26.0625 points high, so one line measures 26.0625, two 52.125,
+// four 104.25, five 130.3125; Chinese characters are 18 points wide, so a line of 380 points holds
+// 21 of them, 350 holds 19, 288 holds 16 and 278 holds 15.
 #include "AppUtilMetrics.h"
-#include "text/EmojiMapping.h"
 #include "text/Font.h"
 #include "text/Label.h"
 #include "Record.h"
-#include "text/Text.h"
 #include "views/View.h"
 
 #include <QList>
@@ -13,31 +13,18 @@
 
 namespace {
 
-const QString kShort = QStringLiteral("今天天气不错");
-const QString kLong = QStringLiteral(
-    "周末和朋友们去了城郊的湿地公园，湖边的芦苇已经开始泛黄，远处的白鹭一群一群地飞起来，"
-    "我们沿着木栈道走了差不多两个小时，拍了很多照片，回来的路上还在小镇上吃了一碗热腾腾的米粉，"
-    "感觉整个人都放松了下来，下个月还想再去一次，看看秋天最美的样子。");
-const QString kVeryLong = kLong + kLong + kLong;
-
-double measured(const QString& text, double width)
-{
-    return kit::sizeWithFont(kit::emojiDisplayText(text), kit::Font::systemFontOfSize(18), QSizeF(width, 1000),
-                             kit::LineBreakMode::CharacterWrap)
-        .height();
-}
+const QString kTen = QStringLiteral("山间小路旁边开满野花");  // ten characters, no punctuation
+const QString kOneLine = QStringLiteral("今天天气不错");
+const QString kThirty = kTen.repeated(3);   // two lines at every width used
+const QString kSixty = kTen.repeated(6);    // four lines at 288
+const QString kQuoter = QStringLiteral("小明");
 
 QVariantMap status(const QString& text, bool picture)
 {
-    QVariantMap r{{"id", "11"}, {"text", text}, {"user", QVariantMap{{"screen_name", "小明"}}}};
+    QVariantMap r{{"id", "11"}, {"text", text}, {"user", QVariantMap{{"screen_name", kQuoter}}}};
     if (picture)
         r.insert("thumbnail_pic", "http://127.0.0.1:1/t.jpg");
     return r;
-}
-
-QString quoted(const QVariantMap& q)
-{
-    return QStringLiteral("@%1：%2").arg(kit::str(kit::rec(q, "user"), "screen_name"), kit::str(q, "text"));
 }
 
 int textHeight(const QVariantMap& r) { return kit::intValue(r.value("weiboTextHeight")); }
@@ -45,131 +32,132 @@ int quoteHeight(const QVariantMap& r) { return kit::intValue(r.value("weiboRTAre
 
 } // namespace
 
-TEST(RowHeight, PostWithPictureAndOneLineHasTheMinimumTextHeight)
+TEST(RowHeight, TheHandWorkedFiguresRestOnTheFontsLineHeight)
 {
-    ASSERT_LT(measured(kShort, 288), 100);
-    QVariantMap r = status(kShort, true);
-    EXPECT_EQ(AppUtil::calcHeightForWeibo(r), 172);
-    EXPECT_EQ(r.value("weiboTextHeight").toString(), "100");
-    EXPECT_EQ(kit::rec(r, "calculatedInfo"), (QVariantMap{{"weiboHasPic", "1"}}));
-    EXPECT_FALSE(r.contains("weiboRTAreaHeight"));
+    EXPECT_DOUBLE_EQ(kit::Font::systemFontOfSize(18).lineHeight(), 26.0625);
 }
 
-TEST(RowHeight, PostTextHeightIsTheMeasuredHeightCutToAnInteger)
+TEST(RowHeight, PostText)
 {
-    struct Case { QString text; bool picture; double width; };
-    const Case cases[] = {
-        {kShort, false, 380},
-        {kLong, false, 380},
-        {kVeryLong, true, 288},  // taller than the picture: the text decides
-        {QString(), false, 380},
+    struct Case {
+        const char* name;
+        QString text;
+        bool picture;
+        int textHeight;
+        int rowHeight;
+    } const cases[] = {
+        {"one line beside a picture takes the picture's height", kOneLine, true, 100, 172},
+        {"one line", kOneLine, false, 26, 98},
+        {"two lines", kThirty, false, 52, 124},
+        {"four lines beside a picture are taller than it", kSixty, true, 104, 176},
+        {"no text", QString(), false, 0, 72},
+        // As emoji the twelve codes fit one line; as codes they would take two.
+        {"emoticons measured as the emoji they become", QStringLiteral("[哈哈]").repeated(12), false, 26, 98},
+        // Decoded, each fits one line; as they come, each would take two.
+        {"entities decoded: ampersand", kTen + QStringLiteral("山间小路旁边开满A&amp;B"), false, 26, 98},
+        {"entities decoded: markup and quotes",
+         QStringLiteral("看图&lt;img src=&quot;a.png&quot;&gt;") + kTen, false, 26, 98},
+        {"at most a thousand points: 38 lines", kTen.repeated(100), false, 990, 1062},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.left(10).toStdString());
-        const double m = measured(c.text, c.width);
-        if (c.picture) {
-            ASSERT_GE(m, 100);
-        }
+        SCOPED_TRACE(c.name);
         QVariantMap r = status(c.text, c.picture);
-        const int expected = int(m);
-        EXPECT_EQ(AppUtil::calcHeightForWeibo(r), expected + 72);
-        EXPECT_EQ(textHeight(r), expected);
-        EXPECT_EQ(r.value("weiboTextHeight").toString(), QString::number(expected));
+        EXPECT_EQ(AppUtil::calcHeightForWeibo(r), c.rowHeight);
+        EXPECT_EQ(r.value("weiboTextHeight").toString(), QString::number(c.textHeight));
+        const QVariantMap info = c.picture ? QVariantMap{{"weiboHasPic", "1"}} : QVariantMap();
+        EXPECT_EQ(kit::rec(r, "calculatedInfo"), info);
+        EXPECT_FALSE(r.contains("weiboRTAreaHeight"));
+        // The record keeps its text as it came.
+        EXPECT_EQ(kit::str(r, "text"), c.text);
     }
 }
 
-TEST(RowHeight, MeasuredTextIsLimitedToAThousandPoints)
+TEST(RowHeight, QuotedArea)
 {
-    QString huge;
-    for (int i = 0; i < 6; ++i)
-        huge += kVeryLong;
-    QVariantMap r = status(huge, false);
-    const int h = AppUtil::calcHeightForWeibo(r) - 72;
-    EXPECT_LE(h, 1000);
-    EXPECT_GT(h, 1000 - kit::Font::systemFontOfSize(18).lineHeight());
-}
-
-TEST(RowHeight, QuotedAreaFollowsItsPictureAndText)
-{
-    struct Case { QString text; bool picture; };
-    const Case cases[] = {{kShort, true}, {kShort, false}, {kVeryLong, true}, {kLong, false}};
+    // The quoted area measures "@小明：" and the text: 3 characters more on the first line.
+    struct Case {
+        const char* name;
+        QVariantMap quoted;
+        int area;
+        bool quotedPicture;
+    } const cases[] = {
+        {"two lines beside a picture take the picture's area", status(kTen + kTen, true), 145, true},
+        {"two lines", status(kTen + kTen, false), 97, false},
+        {"one line", status(kTen, false), 71, false},
+        {"five lines beside a picture are taller than it", status(kSixty, true), 175, true},
+        {"entities decoded: one line, not two",
+         status(QStringLiteral("看图&lt;img src=&quot;a.png&quot;&gt;山"), false), 71, false},
+        // "@：" and 18 characters are wider than 350 points; the 18 characters alone are not.
+        {"a quoted post without its author keeps the prefix", QVariantMap{{"text", kTen + kTen.left(8)}}, 97, false},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.left(10).toStdString() + (c.picture ? " pic" : ""));
-        QVariantMap q = status(c.text, c.picture);
-        QVariantMap r = status(kShort, false);
-        r.insert("retweeted_status", q);
-        const double m = measured(quoted(q), c.picture ? 278 : 350);
-        const int area = c.picture && m < 100 ? 145 : int(m) + 45;
-        const int own = int(measured(kShort, 380));
-        EXPECT_EQ(AppUtil::calcHeightForWeibo(r), own + 72 + area);
-        EXPECT_EQ(quoteHeight(r), area);
-        EXPECT_EQ(kit::rec(r, "calculatedInfo").contains("weiboRTHasPic"), c.picture);
+        SCOPED_TRACE(c.name);
+        QVariantMap r = status(kOneLine, false);
+        r.insert("retweeted_status", c.quoted);
+        EXPECT_EQ(AppUtil::calcHeightForWeibo(r), 98 + c.area);
+        EXPECT_EQ(quoteHeight(r), c.area);
+        EXPECT_EQ(textHeight(r), 26);
+        EXPECT_EQ(kit::rec(r, "calculatedInfo").contains("weiboRTHasPic"), c.quotedPicture);
         EXPECT_FALSE(kit::rec(r, "calculatedInfo").contains("weiboHasPic"));
+        EXPECT_EQ(kit::rec(r, "retweeted_status"), c.quoted);
     }
 }
 
-TEST(RowHeight, QuotedPostWithoutAuthorIsMeasuredWithAnEmptyName)
+TEST(RowHeight, QuotedTextShowsTheAuthorAndTheDecodedText)
 {
-    QVariantMap r = status(kShort, false);
-    r.insert("retweeted_status", QVariantMap{{"text", kLong}});
-    AppUtil::calcHeightForWeibo(r);
-    EXPECT_EQ(quoteHeight(r), int(measured(QStringLiteral("@：") + kLong, 350)) + 45);
+    const QVariantMap q{{"text", QStringLiteral("A&amp;B &quot;引号&quot; &lt;img src=x&gt; [哈哈]")},
+                        {"user", QVariantMap{{"screen_name", kQuoter}}}};
+    EXPECT_EQ(AppUtil::quotedWeiboText(q),
+              QStringLiteral("@小明：A&B \"引号\" <img src=x> ") + QChar(0xE415));
+    EXPECT_EQ(AppUtil::weiboDisplayText(QVariantMap{{"text", QStringLiteral("&amp;lt;")}}), QStringLiteral("&lt;"));
 }
 
 TEST(RowHeight, EachCallReplacesTheCalculatedInfo)
 {
-    QVariantMap r = status(kShort, true);
+    QVariantMap r = status(kOneLine, true);
     AppUtil::calcHeightForWeibo(r);
     r.remove("thumbnail_pic");
     AppUtil::calcHeightForWeibo(r);
     EXPECT_TRUE(kit::rec(r, "calculatedInfo").isEmpty());
-    EXPECT_EQ(textHeight(r), int(measured(kShort, 380)));
+    EXPECT_EQ(textHeight(r), 26);
 }
 
-TEST(RowHeight, EmoticonsAreMeasuredAsTheEmojiTheyBecome)
+TEST(RowHeight, Comments)
 {
-    const QString withCodes = QStringLiteral("[哈哈][心][太阳]好开心[good]");
-    const QString replaced = AppUtil::replaceWeiboEmotionsToEmoji(withCodes);
-    ASSERT_NE(replaced, withCodes);
-    QVariantMap r = status(withCodes, false);
-    AppUtil::calcHeightForWeibo(r);
-    EXPECT_EQ(textHeight(r), int(measured(replaced, 380)));
-    EXPECT_GT(textHeight(r), 0);
-}
-
-TEST(RowHeight, CommentWithoutStatus)
-{
-    QVariantMap c{{"text", kLong}};
-    const int h = int(measured(kLong, 380));
-    EXPECT_EQ(AppUtil::calcHeightForMyComment(c), h + 72);
-    EXPECT_EQ(textHeight(c), h);
-    EXPECT_TRUE(c.contains("calculatedInfo"));
-    EXPECT_TRUE(kit::rec(c, "calculatedInfo").isEmpty());
-    EXPECT_FALSE(c.contains("weiboRTAreaHeight"));
-}
-
-TEST(RowHeight, CommentOnAStatus)
-{
-    struct Case { QVariantMap status; int area; };
-    const Case cases[] = {
-        {QVariantMap{{"id", "5"}}, 45},
-        {QVariantMap{{"text", kLong}}, int(measured(kLong, 350) + 45)},
+    struct Case {
+        const char* name;
+        QVariantMap comment;
+        int textHeight;
+        int area;  // -1: no status, no quoted area
+        int rowHeight;
+    } const cases[] = {
+        {"without a status", QVariantMap{{"text", kThirty}}, 52, -1, 124},
+        {"on a status without text", QVariantMap{{"text", kThirty}, {"status", QVariantMap{{"id", "5"}}}}, 52, 45, 169},
+        {"on a one-line status", QVariantMap{{"text", kOneLine}, {"status", QVariantMap{{"text", kTen}}}}, 26, 71, 169},
     };
     for (const Case& k : cases) {
-        QVariantMap c{{"text", kShort}, {"status", k.status}};
-        const int total = AppUtil::calcHeightForMyComment(c);
-        EXPECT_EQ(quoteHeight(c), k.area);
-        EXPECT_EQ(total, int(measured(kShort, 380)) + 72 + k.area);
-        EXPECT_EQ(kit::rec(c, "calculatedInfo").value("cellHeight").toString(), QString::number(total));
+        SCOPED_TRACE(k.name);
+        QVariantMap c = k.comment;
+        EXPECT_EQ(AppUtil::calcHeightForMyComment(c), k.rowHeight);
+        EXPECT_EQ(textHeight(c), k.textHeight);
+        ASSERT_TRUE(c.contains("calculatedInfo"));
+        if (k.area < 0) {
+            EXPECT_FALSE(c.contains("weiboRTAreaHeight"));
+            EXPECT_TRUE(kit::rec(c, "calculatedInfo").isEmpty());
+        } else {
+            EXPECT_EQ(quoteHeight(c), k.area);
+            EXPECT_EQ(kit::rec(c, "calculatedInfo").value("cellHeight").toString(), QString::number(k.rowHeight));
+        }
     }
 }
 
 TEST(RowHeight, HeightsLandInTheListsOwnRecords)
 {
-    QList<QVariantMap> items{status(kShort, true), status(kLong, false)};
+    QList<QVariantMap> items{status(kOneLine, true), status(kThirty, false)};
     for (QVariantMap& r : items)
         AppUtil::calcHeightForWeibo(r);
     EXPECT_EQ(items[0].value("weiboTextHeight").toString(), "100");
+    EXPECT_EQ(items[1].value("weiboTextHeight").toString(), "52");
     EXPECT_TRUE(items[1].contains("calculatedInfo"));
 }
 

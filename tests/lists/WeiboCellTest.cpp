@@ -3,6 +3,7 @@
 #include "AppUtilMetrics.h"
 #include "controls/Button.h"
 #include "images/Image.h"
+#include "text/Font.h"
 #include "views/Painter.h"
 #include "Record.h"
 #include "WeiboCell.h"
@@ -10,6 +11,8 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -232,5 +235,110 @@ TEST(WeiboCellView, RecordsWithMissingPartsDrawWithoutThem)
         const QImage image = render(*c.cell->theContentView(), height);
         EXPECT_FALSE(inkIn(image, QRect(70, 10, 200, 20)));  // no author name
         EXPECT_FALSE(c.tagged(WeiboCell::AvatarTag) == nullptr);
+    }
+}
+
+namespace {
+
+// The rows of `a` that differ from `b`, lowest last.
+std::vector<int> differingRows(const QImage& a, const QImage& b)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                rows.push_back(y);
+                break;
+            }
+    return rows;
+}
+
+} // namespace
+
+TEST(WeiboCellView, TextsTakeTheLinesTheirHeightsWereMeasuredFor)
+{
+    const QString version = QStringLiteral("@科凡微博客户端 #科凡微博HD反馈# 版本:1.1.0 横屏的时候能不能把图片显示得再大一点？[呵呵]");
+    const QString address = QStringLiteral("看看这个 http://127.0.0.1:8080/a/very/long/path/with/many/segments/and?query=string&more=values");
+    // The comma may not start a line, so "行" goes down with it.
+    const QString chinese = QStringLiteral("周末打算去骑行，有一起的吗？").repeated(3);
+    struct Case {
+        const char* name;
+        QString text;
+        bool quoted;
+        bool picture;
+    } const cases[] = {
+        {"Chinese with punctuation at a line end", chinese, false, false},
+        {"Latin words and numbers among Chinese", version, false, false},
+        {"a word longer than the line", address, false, true},
+        {"quoted: a word longer than the line", address, true, false},
+        {"quoted: Latin words and numbers among Chinese", version, true, true},
+    };
+    const double line = kit::Font::systemFontOfSize(18).lineHeight();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap r{{"text", c.quoted ? QStringLiteral("转发") : c.text},
+                      {"user", QVariantMap{{"screen_name", "作者"}}},
+                      {"source", QVariantMap{{"a", "网页"}}}};
+        if (c.picture && !c.quoted)
+            r.insert("thumbnail_pic", kOwnPic);
+        if (c.quoted) {
+            QVariantMap q{{"text", c.text}, {"user", QVariantMap{{"screen_name", "小伙伴阿明"}}}};
+            if (c.picture)
+                q.insert("thumbnail_pic", kQuotedPic);
+            r.insert("retweeted_status", q);
+        }
+        const int height = AppUtil::calcHeightForWeibo(r);
+        const int t = r.value("weiboTextHeight").toInt();
+        const int q = kit::intValue(r.value("weiboRTAreaHeight"));
+        // Where the text starts and how many lines its height was measured for.
+        const double top = c.quoted ? t + 59 : 35;
+        const int lines = int(std::lround((c.quoted ? q - 45 : t) / line));
+        EXPECT_GE(lines, 2);
+
+        // The text's own ink: the row against the same row with that text left out.
+        QVariantMap without = r;
+        if (c.quoted) {
+            QVariantMap q2 = kit::rec(r, "retweeted_status");
+            q2.insert("text", QString());
+            without.insert("retweeted_status", q2);
+        } else {
+            without.insert("text", QString());
+        }
+        WeiboCellView view;
+        view.setInfo(r);
+        const QImage drawn = render(view, height);
+        view.setInfo(without);
+        const std::vector<int> rows = differingRows(drawn, render(view, height));
+        if (rows.empty()) {
+            ADD_FAILURE() << "no text drawn";
+            continue;
+        }
+        // The last measured line is drawn, and nothing below it.
+        EXPECT_GT(rows.back(), top + (lines - 1) * line);
+        EXPECT_LT(rows.back(), top + lines * line);
+    }
+}
+
+TEST(WeiboCellView, DrawsTheTextsWithTheServicesEntitiesDecoded)
+{
+    const QString raw = QStringLiteral("A&amp;B 说&quot;好&quot; &lt;img src=x&gt;");
+    const QString decoded = QStringLiteral("A&B 说\"好\" <img src=x>");
+    for (bool quoted : {false, true}) {
+        SCOPED_TRACE(quoted ? "quoted post" : "post");
+        auto record = [&](const QString& text) {
+            QVariantMap r{{"text", quoted ? QStringLiteral("转发") : text}, {"user", QVariantMap{{"screen_name", "作者"}}}};
+            if (quoted)
+                r.insert("retweeted_status", QVariantMap{{"text", text}, {"user", QVariantMap{{"screen_name", "原作者"}}}});
+            return r;
+        };
+        QVariantMap asItCame = record(raw);
+        QVariantMap asShown = record(decoded);
+        const int height = AppUtil::calcHeightForWeibo(asItCame);
+        EXPECT_EQ(AppUtil::calcHeightForWeibo(asShown), height);
+        WeiboCellView view;
+        view.setInfo(asItCame);
+        const QImage drawn = render(view, height);
+        view.setInfo(asShown);
+        EXPECT_EQ(drawn, render(view, height));
     }
 }

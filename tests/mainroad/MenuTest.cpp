@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QVariantMap kUser{{QStringLiteral("id"), QStringLiteral("1000000002")},
@@ -65,12 +67,23 @@ protected:
         auto& panels = stack->viewControllersStack();
         return panels.size() == 1 ? std::dynamic_pointer_cast<T>(panels.front()) : nullptr;
     }
+    // A tap on a row through the window, as the user gives it.
+    void tapRow(int row)
+    {
+        menu->view()->layoutIfNeeded();
+        const QRectF rect = menu->tableView()->rectForRowAtIndexPath(kit::IndexPath{0, row});
+        const QPointF at = menu->tableView()->convertPointToView(rect.center(), window.get());
+        window->touchBegan(at, tap);
+        window->touchEnded(at, tap += 0.05);
+        tap += 1;
+    }
     bool bottomBarShown() { return !menu->view()->viewWithTag(MenuViewController::kBottomBarTag)->isHidden(); }
 
     kit::ScopedManualClock time;
     std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>();
     std::shared_ptr<StackScrollViewController> stack = std::make_shared<StackScrollViewController>();
     std::shared_ptr<MenuViewController> menu;
+    double tap = 100;
 };
 
 TEST_F(Menu, WithoutLoginTheLoginPanelOpensAfterAFifthOfASecond)
@@ -81,10 +94,11 @@ TEST_F(Menu, WithoutLoginTheLoginPanelOpensAfterAFifthOfASecond)
     time.clock.advance(0.02);
     EXPECT_TRUE(onlyPanel<LoginViewController>());
     EXPECT_FALSE(bottomBarShown());
-    // Rows open nothing while nobody is logged in.
-    menu->didSelectRowAtIndexPath(*menu->tableView(), kit::IndexPath{0, 4});
+    // Rows open nothing while nobody is logged in, and select nothing.
+    tapRow(4);
     EXPECT_TRUE(onlyPanel<LoginViewController>());
-    EXPECT_EQ(menu->activeRowIndex(), 4);
+    EXPECT_EQ(menu->activeRowIndex(), -1);
+    EXPECT_FALSE(menu->tableView()->indexPathForSelectedRow());
 }
 
 TEST_F(Menu, AStoredLoginOpensTheHomeTimelineAndPollsThirtySecondsLater)
@@ -170,21 +184,42 @@ TEST_F(Menu, RefreshSelectedRowReopensItsPanelAsTheOnlyOne)
     EXPECT_NE(onlyPanel<MyFavoriteTimeLineViewController>(), favourites);
 }
 
-TEST_F(Menu, TheAvatarHeaderSelectsTheProfileRow)
+TEST_F(Menu, ARowThatOpensNothingKeepsTheSelectionWithThePanelThatShows)
 {
     startLoggedIn();
     time.clock.advance(0.21);
     auto home = onlyPanel<HomeTimeLineViewController>();
     ASSERT_TRUE(home);
-    menu->onAppUserAvatarTouched(nullptr);
-    EXPECT_EQ(menu->activeRowIndex(), 5);
-    ASSERT_TRUE(menu->tableView()->indexPathForSelectedRow());
-    EXPECT_EQ(menu->tableView()->indexPathForSelectedRow()->row, 5);
-    // The profile panel is not built yet: the open panel stays.
-    EXPECT_EQ(onlyPanel<HomeTimeLineViewController>(), home);
-    // A later unread reply keeps the profile row selected.
+    // The panels of these rows are not built yet.
+    struct Case {
+        const char* name;
+        std::function<void()> pick;
+    } const cases[] = {
+        {"comments row", [&] { tapRow(2); }},
+        {"groups row", [&] { tapRow(3); }},
+        {"profile row", [&] { tapRow(5); }},
+        {"channels row", [&] { tapRow(6); }},
+        {"avatar header", [&] { menu->onAppUserAvatarTouched(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.pick();
+        EXPECT_EQ(onlyPanel<HomeTimeLineViewController>(), home);
+        EXPECT_EQ(menu->activeRowIndex(), 0);
+        ASSERT_TRUE(menu->tableView()->indexPathForSelectedRow());
+        EXPECT_EQ(menu->tableView()->indexPathForSelectedRow()->row, 0);
+        EXPECT_EQ(cell(0)->shownImageName(), QStringLiteral("menu_homeSel.png"));
+    }
+    EXPECT_EQ(cell(5)->shownImageName(), QStringLiteral("menu_profileBtn.png"));
+    // A later unread reply keeps it so.
     menu->statusesReceived(QVariantList{QVariantMap{{QStringLiteral("mentions"), QStringLiteral("1")}}}, 0);
-    EXPECT_EQ(menu->tableView()->indexPathForSelectedRow()->row, 5);
+    EXPECT_EQ(menu->tableView()->indexPathForSelectedRow()->row, 0);
+
+    // A row that opens its panel takes the selection.
+    tapRow(4);
+    EXPECT_TRUE(onlyPanel<MyFavoriteTimeLineViewController>());
+    EXPECT_EQ(menu->activeRowIndex(), 4);
+    EXPECT_EQ(menu->tableView()->indexPathForSelectedRow()->row, 4);
 }
 
 TEST_F(Menu, RowsAndTheirPictures)

@@ -7,6 +7,7 @@
 #include "SearchViewController.h"
 #include "StackScrollViewController.h"
 #include "UserGroupWeibosViewController.h"
+#include "WeiboCell.h"
 
 #include <Clock.h>
 #include <Record.h>
@@ -171,6 +172,25 @@ TEST_F(TimelinePanel, RowHeightsAreWrittenIntoTheListsOwnRecords)
     EXPECT_TRUE(home->items().at(1).toMap().contains(QStringLiteral("weiboTextHeight")));
 }
 
+TEST_F(TimelinePanel, ACellThatOutlivesItsPanelCallsNothing)
+{
+    reply(*home, home->pageRequest(), page(50, 3));
+    home->view()->layoutIfNeeded();
+    auto shown = std::dynamic_pointer_cast<WeiboCell>(home->tableView()->cellForRowAtIndexPath(kit::IndexPath{0, 0}));
+    ASSERT_TRUE(shown);
+    auto spare = std::dynamic_pointer_cast<WeiboCell>(home->tableviewCellWithReuseIdentifier(QStringLiteral("itemCell")));
+    ASSERT_TRUE(spare);
+    EXPECT_EQ(shown->delegate(), home.get());
+    EXPECT_EQ(spare->delegate(), home.get());
+
+    home->view()->removeFromSuperview();
+    home.reset();
+    for (const auto& cell : {shown, spare}) {
+        EXPECT_EQ(cell->delegate(), nullptr);
+        cell->onButtonAvatarTouched();
+    }
+}
+
 TEST(FavouritesPanel, PagesByNumberAndDoesNotAskAFailedPageAgain)
 {
     kit::ScopedManualClock time;
@@ -241,9 +261,13 @@ protected:
         AppVars::standardVars()->setStackScrollViewController(nullptr);
         AppVars::standardVars()->setUserInfo(QVariantMap());
     }
+    // As the table does it: the row is selected, then the panel told. Whatever the tap opened,
+    // no row stays highlighted.
     void tap(TimeLineViewController& panel, int row)
     {
+        panel.tableView()->selectRowAtIndexPath(kit::IndexPath{0, row}, false, kit::TableViewScrollPosition::None);
         panel.didSelectRowAtIndexPath(*panel.tableView(), kit::IndexPath{0, row});
+        EXPECT_FALSE(panel.tableView()->indexPathForSelectedRow()) << "row " << row;
     }
 
     kit::ScopedManualClock time;

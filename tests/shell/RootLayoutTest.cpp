@@ -2,11 +2,13 @@
 #include "ShellTestSupport.h"
 
 #include "AppVars.h"
+#include "CorvaneHDAppDelegate.h"
 #include "images/ImageView.h"
 #include "MenuViewController.h"
 #include "NewWeiboViewController.h"
 #include "RootViewController.h"
 #include "UIViewExt.h"
+#include "views/Application.h"
 #include "views/Window.h"
 
 using namespace shelltest;
@@ -170,6 +172,42 @@ TEST_F(RootTest, SecondShowJumpsBackAndEndsTwoHundredDownNotFourHundred)
     advance(0.35);
     EXPECT_EQ(root->rootView()->presentationFrame().y(), 200);
     EXPECT_EQ(composeView()->presentationFrame().y(), 0);
+}
+
+using ComposeSlide = ShellTest;
+
+TEST_F(ComposeSlide, TheComposeButtonOpensThePlaceholderAndItsCloseButtonSlidesItBack)
+{
+    // The whole program's root, as the menu and the compose panel find it.
+    kit::Application& application = kit::Application::sharedApplication();
+    auto window = std::make_shared<kit::Window>(QRectF(0, 0, 1024, 768));
+    auto delegate = std::make_shared<CorvaneHDAppDelegate>();
+    application.setDelegate(delegate);
+    delegate->setWindow(window);
+    delegate->applicationDidFinishLaunching(application, QVariantMap());
+    const auto root = delegate->rootViewController();
+    const kit::ViewPtr compose = root->newWeiboViewController()->view();
+    const QRectF hidden = compose->frame();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        root->menuViewController()->onNewWeiboTouched(nullptr);
+        advance(0.35);
+        ASSERT_TRUE(root->isShowingNewWeiboPanel());
+        // The close button at the panel's top left, through the window.
+        const QPointF close = compose->convertPointToView(QPointF(30, 20), window.get());
+        window->touchBegan(close, 100 + round);
+        window->touchEnded(close, 100.05 + round);
+        advance(0.35);
+        EXPECT_FALSE(root->isShowingNewWeiboPanel());
+        EXPECT_EQ(root->rootView()->frame(), QRectF(0, 0, 1024, 768));
+        EXPECT_EQ(compose->frame(), hidden);
+        EXPECT_TRUE(root->view()->viewWithTag(RootViewController::kComposeShadowTag)->isHidden());
+    }
+
+    application.setDelegate(nullptr);
+    window->setRootViewController(nullptr);
+    AppVars::standardVars()->setStackScrollViewController(nullptr);
 }
 
 // ---- hit testing of the menu area ----

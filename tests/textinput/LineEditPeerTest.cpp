@@ -58,6 +58,29 @@ TEST_F(LineEditPeerTest, EditorFollowsTheFieldAndReportsTyping)
     EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
 }
 
+TEST_F(LineEditPeerTest, AFieldNotBeingEditedShowsItsTextFromTheStart)
+{
+    // Wider than the field: the editor scrolls to wherever its caret is.
+    const QString address = QStringLiteral("demo@corvane.test.example");
+    auto field = std::make_shared<kit::TextField>(QRectF(108, 27, 145, 21));
+    window->addSubview(field);
+    QLineEdit* edit = editorOf(field);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_GT(edit->fontMetrics().horizontalAdvance(address), 145);
+
+    // Typed while editing: the caret stays at the end, where the user typed.
+    field->becomeFirstResponder();
+    edit->setText(address);
+    EXPECT_EQ(edit->cursorPosition(), address.size());
+    // Editing ends: the text shows from its first letter.
+    field->resignFirstResponder();
+    EXPECT_EQ(edit->cursorPosition(), 0);
+
+    // Given by the program while nobody edits it.
+    field->setText(address + QStringLiteral(".cn"));
+    EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
 TEST_F(LineEditPeerTest, ClearButtonOnlyWhileEditing)
 {
     auto field = std::make_shared<kit::TextField>(QRectF(10, 10, 145, 21));

@@ -1,6 +1,7 @@
 #include "util.h"
 
 #include <QColor>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,24 +17,29 @@ QImage picture(int w, int h)
     return image;
 }
 
-TEST(ImageWithMaxLength, ExactScaledSize)
+TEST(ImageWithMaxLength, ScaledSizeKeepsTheSidesRatio)
 {
+    // Worked out by hand: the longer side becomes the maximum, the other side keeps the ratio.
     struct Case {
         QSize size;
         int max;
-        QSizeF scaled;
+        float width;
+        float height;
     } const cases[] = {
-        {{3000, 1000}, 1600, {1600, double(1600.0f * 1000.0f / 3000.0f)}},
-        {{1000, 3000}, 1600, {double(1600.0f * 1000.0f / 3000.0f), 1600}},
-        {{1600, 1600}, 1600, {1600, 1600}},
-        {{2000, 2000}, 1600, {1600, 1600}},
-        {{1599, 1600}, 1600, {double(1600.0f * 1599.0f / 1600.0f), 1600}},
+        {{3000, 1000}, 1600, 1600, 533.3333f},
+        {{1000, 3000}, 1600, 533.3333f, 1600},
+        {{4000, 3000}, 1600, 1600, 1200},
+        {{1600, 1600}, 1600, 1600, 1600},
+        {{2000, 2000}, 1600, 1600, 1600},
+        {{1599, 1600}, 1600, 1599, 1600},
+        {{1600, 900}, 1600, 1600, 900},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()));
         const QSizeF scaled = imageSizeForMaxLength(c.size, c.max);
-        EXPECT_EQ(scaled, c.scaled) << c.size.width() << "x" << c.size.height();
+        EXPECT_FLOAT_EQ(float(scaled.width()), c.width);
+        EXPECT_FLOAT_EQ(float(scaled.height()), c.height);
     }
-    EXPECT_NEAR(imageSizeForMaxLength({3000, 1000}, 1600).height(), 533.33, 0.01);
 }
 
 TEST(ImageWithMaxLength, SmallerPictureIsReturnedAsItIs)
