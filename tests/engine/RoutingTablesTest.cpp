@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <Settings.h>
 #include <gtest/gtest.h>
 
 using namespace enginetest;
@@ -407,12 +406,7 @@ TEST(CompanionRouting, EveryOperationSendsItsMethodAddressAndReplyKind)
     RecordingServer server;
     // One reply that each reader finds something in: an item and a ret element.
     server.body = "<r><item><title>t</title></item><ret><code>0</code></ret></r>";
-    useSettings(config.path() + "/settings.ini", server.host(), QString());
-    QFile file(config.path() + "/settings.ini");
-    file.open(QIODevice::Append);
-    file.write("companionBaseUrl=http://" + server.host().toUtf8() + "/companion/\n");
-    file.close();
-    kit::Settings::reload();
+    useSettingsWithPlainCompanion(config.path() + "/settings.ini", server.host());
     CompanionRecorder delegate;
     MyNetEngine engine(&delegate);
 
