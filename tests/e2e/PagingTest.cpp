@@ -99,17 +99,17 @@ TEST_F(Paging, APageOnItsWayWhenTheTrustChangesStillArrives)
     ASSERT_TRUE(app.waitFor([&] { return home->items().size() == 20 && !home->isReloading(); }));
 
     // The next page's reply takes a while; the configuration request goes out meanwhile.
-    ASSERT_TRUE(e2e::service().addFault(QStringLiteral("statuses/home_timeline.xml"), QStringLiteral("slow"), 1, 500, 1500));
+    ASSERT_TRUE(e2e::service().addFault(QStringLiteral("statuses/home_timeline.xml"), QStringLiteral("slow"), 1, 500, 3000));
     const kit::TableViewPtr table = home->tableView();
     table->setContentOffset(QPointF(0, table->contentSize().height() - table->frame().height()));
     ASSERT_TRUE(home->isReloading());
     app.settle(300);
-    const qsizetype configRequests = e2e::service().output().count("GET https /companion/api/i_app/index.php");
+    const QByteArray configLine = "GET https /companion/api/i_app/index.php";
+    const qsizetype configRequests = e2e::service().output().count(configLine);
     app.advance(5.0 - (time.clock.now() - started));
-    EXPECT_TRUE(app.waitFor([&] {
-        return e2e::service().output().count("GET https /companion/api/i_app/index.php") > configRequests;
-    }, 5000)) << "the configuration request did not go out";
-    EXPECT_TRUE(home->isReloading()) << "the page came before the configuration request";
+    ASSERT_TRUE(home->isReloading()) << "the page came before the configuration request";
+    EXPECT_TRUE(app.waitFor([&] { return e2e::service().output().count(configLine) > configRequests; }, 5000))
+        << "the configuration request did not go out";
 
     EXPECT_TRUE(app.waitFor([&] { return home->items().size() == 40 && !home->isReloading(); }, 10000))
         << home->items().size() << " posts listed, loading " << home->isReloading();
