@@ -14,18 +14,8 @@
 
 namespace {
 
-using e2e::AppSession;
-
-class Paging : public ::testing::Test {
+class Paging : public e2e::FreshStart<> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(e2e::service().isRunning());
-        e2e::forgetEveryLogin();
-        e2e::service().clearFaults();
-    }
-    void TearDown() override { e2e::service().clearFaults(); }
-
     // Scrolls to the bottom and waits until the next page is in.
     bool nextPage(HomeTimeLineViewController& home)
     {
@@ -34,9 +24,6 @@ protected:
         table->setContentOffset(QPointF(0, table->contentSize().height() - table->frame().height()));
         return app.waitFor([&] { return home.items().size() > before && !home.isReloading(); });
     }
-
-    kit::ScopedManualClock time;
-    AppSession app{time.clock};
 };
 
 int refusedCountRequests()
