@@ -164,8 +164,8 @@ QStringList QXTwitterEngine::connectionIdentifiers() const
     return identifiers;
 }
 
-std::shared_ptr<const QXTwitterHTTPURLConnection> QXTwitterEngine::connectionWithIdentifier(
-    const QString& identifier) const
+std::shared_ptr<const QXTwitterHTTPURLConnection>
+QXTwitterEngine::connectionWithIdentifier(const QString& identifier) const
 {
     const auto it = _connections.find(identifier);
     return it == _connections.end() ? nullptr : it->second;

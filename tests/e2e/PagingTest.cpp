@@ -26,10 +26,7 @@ protected:
     }
 };
 
-int refusedCountRequests()
-{
-    return int(e2e::service().output().count("GET http /statuses/counts.xml -> 400"));
-}
+int refusedCountRequests() { return int(e2e::service().output().count("GET http /statuses/counts.xml -> 400")); }
 
 } // namespace
 
@@ -86,7 +83,8 @@ TEST_F(Paging, APageOnItsWayWhenTheTrustChangesStillArrives)
     ASSERT_TRUE(app.waitFor([&] { return home->items().size() == 20 && !home->isReloading(); }));
 
     // The next page's reply takes a while; the configuration request goes out meanwhile.
-    ASSERT_TRUE(e2e::service().addFault(QStringLiteral("statuses/home_timeline.xml"), QStringLiteral("slow"), 1, 500, 3000));
+    ASSERT_TRUE(
+        e2e::service().addFault(QStringLiteral("statuses/home_timeline.xml"), QStringLiteral("slow"), 1, 500, 3000));
     const kit::TableViewPtr table = home->tableView();
     table->setContentOffset(QPointF(0, table->contentSize().height() - table->frame().height()));
     ASSERT_TRUE(home->isReloading());

@@ -16,10 +16,7 @@ namespace {
 
 class CompanionRules : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        useSettingsWithPlainCompanion(config.path() + "/settings.ini", server.host());
-    }
+    void SetUp() override { useSettingsWithPlainCompanion(config.path() + "/settings.ini", server.host()); }
     // Waits until the client's table is empty again and returns the one recorded request.
     RecordedRequest sent()
     {

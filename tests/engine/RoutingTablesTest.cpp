@@ -80,6 +80,7 @@ struct Operation {
 TEST_F(EngineRouting, EveryOperationSendsItsMethodPathParametersAndTypes)
 {
     const QString picture = picturePath();
+    // clang-format off
     const QList<Operation> operations = {
         // Operations the screens use.
         {"getHomeTimelineSinceID:withMaximumID:startingAtPage:count:", [](auto& e) { return e.getHomeTimelineSinceID(1, 9, 2, 20); },
@@ -224,6 +225,7 @@ TEST_F(EngineRouting, EveryOperationSendsItsMethodPathParametersAndTypes)
         {"setProfileBackgroundImageWithImageAtPath", [picture](auto& e) { return e.setProfileBackgroundImageWithImageAtPath(picture, "t"); },
          "POST", "/account/update_profile_background_image.xml", "title pic", 23, 6},
     };
+    // clang-format on
     for (const Operation& operation : operations) {
         SCOPED_TRACE(operation.name);
         const QString id = operation.call(*engine);
@@ -302,11 +304,20 @@ struct TypedCallbacks : RecordingDelegate {
     void userInfoReceived(const QVariantList& r, const QString&) override { typed << count("userInfo", r); }
     void directMessagesReceived(const QVariantList& r, const QString&) override { typed << count("directMessages", r); }
     void miscInfoReceived(const QVariantList& r, const QString&) override { typed << count("miscInfo", r); }
-    void imageReceived(const QByteArray& bytes, const QString&) override { typed << "image " + QString::fromLatin1(bytes.left(5)); }
-    void accessTokenReceived(const kit::OAuthToken& token, const QString&) override { typed << "accessToken " + token.key(); }
+    void imageReceived(const QByteArray& bytes, const QString&) override
+    {
+        typed << "image " + QString::fromLatin1(bytes.left(5));
+    }
+    void accessTokenReceived(const kit::OAuthToken& token, const QString&) override
+    {
+        typed << "accessToken " + token.key();
+    }
     void userListsReceived(const QVariantList& r, const QString&) override { typed << count("userLists", r); }
     void friendShipReceived(const QVariantList& r, const QString&) override { typed << count("friendShip", r); }
-    void rtCommentNumbersReceived(const QVariantList& r, const QString&) override { typed << count("rtCommentNumbers", r); }
+    void rtCommentNumbersReceived(const QVariantList& r, const QString&) override
+    {
+        typed << count("rtCommentNumbers", r);
+    }
     static QString count(const char* name, const QVariantList& records)
     {
         return QStringLiteral("%1 n=%2").arg(QLatin1String(name)).arg(records.size());
@@ -342,6 +353,7 @@ TEST(ReplyRouting, EveryResponseTypeHasItsReaderAndItsCallback)
     TypedCallbacks delegate;
     QXTwitterEngine engine(&delegate, "k", "s");
 
+    // clang-format off
     const QList<ReplyRoute> routes = {
         {0, "statuses", "statuses"},
         {1, "statuses", "statuses"},
@@ -370,6 +382,7 @@ TEST(ReplyRouting, EveryResponseTypeHasItsReaderAndItsCallback)
         {61, "statuses", "statuses"},
         {99, "", ""},
     };
+    // clang-format on
     for (const ReplyRoute& route : routes) {
         for (const auto& [probe, body] : kProbes) {
             const std::string row = "response type " + std::to_string(route.responseType) + ", reply " + probe;
@@ -410,6 +423,7 @@ TEST(CompanionRouting, EveryOperationSendsItsMethodAddressAndReplyKind)
     CompanionRecorder delegate;
     MyNetEngine engine(&delegate);
 
+    // clang-format off
     const QList<CompanionOperation> operations = {
         {"getChannelList", [](auto& e) { e.getChannelList(1); }, "GET", "/companion//api/i_vevuzudivediz_ez/index.php",
          "a pn version", "", "items"},
@@ -428,6 +442,7 @@ TEST(CompanionRouting, EveryOperationSendsItsMethodAddressAndReplyKind)
         {"updateUser", [](auto& e) { e.updateUser("t", "n"); }, "POST", "/companion/api/i_app/users.php",
          "a token version", "nickname", "userInfo"},
     };
+    // clang-format on
     for (const CompanionOperation& operation : operations) {
         SCOPED_TRACE(operation.name);
         delegate.events.clear();
@@ -441,7 +456,8 @@ TEST(CompanionRouting, EveryOperationSendsItsMethodAddressAndReplyKind)
         QStringList query = formKeys(request.query());
         query.removeAll(QString());
         EXPECT_EQ(query.join(' ').toStdString(), sortedWords(operation.queryKeys).join(' ').toStdString());
-        EXPECT_EQ(formKeys(request.body).join(' ').toStdString(), sortedWords(operation.bodyKeys).join(' ').toStdString());
+        EXPECT_EQ(formKeys(request.body).join(' ').toStdString(),
+                  sortedWords(operation.bodyKeys).join(' ').toStdString());
         EXPECT_EQ(delegate.events.join(' ').toStdString(), operation.callback);
     }
 }

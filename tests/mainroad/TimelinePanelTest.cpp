@@ -201,7 +201,8 @@ TEST_F(TimelinePanel, CountsAreAskedAtMostAHundredIdsAtATime)
         int posts;
         QList<int> perRequest;
     };
-    for (const Case& c : {Case{0, {}}, Case{1, {1}}, Case{100, {100}}, Case{101, {100, 1}}, Case{250, {100, 100, 50}}}) {
+    for (const Case& c :
+         {Case{0, {}}, Case{1, {1}}, Case{100, {100}}, Case{101, {100, 1}}, Case{250, {100, 100, 50}}}) {
         home->engine()->closeAllConnections();
         home->updateRtCommentNumberOfWeibos(page(1000, c.posts));
         QList<int> sizes;

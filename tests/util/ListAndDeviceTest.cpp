@@ -1,8 +1,8 @@
 #include "AppUtil.h"
 #include "util.h"
 
-#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {

@@ -51,8 +51,8 @@ void deleteWhenIdle(QNetworkAccessManager* retired)
     }
     // Queued: a reply is still among the children while its destroyed() is sent.
     for (QNetworkReply* reply : replies)
-        QObject::connect(reply, &QObject::destroyed, retired, [retired] { deleteWhenIdle(retired); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            reply, &QObject::destroyed, retired, [retired] { deleteWhenIdle(retired); }, Qt::QueuedConnection);
 }
 
 // New loads go to a fresh manager, so that no pooled connection verified under the old trust is
