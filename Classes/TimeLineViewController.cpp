@@ -124,8 +124,9 @@ void TimeLineViewController::statusesReceived(const QVariantList& statuses, int)
     }
     mItems.append(statuses);
     table->reloadData();
+    // Only the page that came: the counts of the posts listed before are held already.
     if (keepsCounts())
-        updateRtCommentNumberOfWeibos(mItems);
+        updateRtCommentNumberOfWeibos(statuses);
 }
 
 QString TimeLineViewController::rtCommentIdsText(const QVariantList& items)
@@ -138,9 +139,10 @@ QString TimeLineViewController::rtCommentIdsText(const QVariantList& items)
 
 void TimeLineViewController::updateRtCommentNumberOfWeibos(const QVariantList& items)
 {
-    if (items.isEmpty() || !mEngine)
+    if (!mEngine)
         return;
-    mEngine->getRtNumberAndCommentNumber(rtCommentIdsText(items));
+    for (qsizetype start = 0; start < items.size(); start += kCountsPerRequest)
+        mEngine->getRtNumberAndCommentNumber(rtCommentIdsText(items.mid(start, kCountsPerRequest)));
 }
 
 void TimeLineViewController::rtCommentNumbersReceived(const QVariantList& counts, const QString&)
@@ -151,7 +153,9 @@ void TimeLineViewController::rtCommentNumbersReceived(const QVariantList& counts
         if (!id.isEmpty())
             mCrNumbersDictionary.insert(id, record);
     }
-    tableView()->reloadData();
+    // Counts change no height: the rows in view are drawn again, the others when they come.
+    const kit::TableViewPtr table = tableView();
+    table->reconfigureRowsAtIndexPaths(table->indexPathsForVisibleRows());
 }
 
 QVariantMap& TimeLineViewController::recordAt(int row)

@@ -21,6 +21,8 @@ class TimeLineViewController : public PullToRefreshTableViewController,
 public:
     static constexpr double kPanelWidth = 477;
     static constexpr int kPageSize = 20;
+    // The service refuses a counts request for more ids than this.
+    static constexpr int kCountsPerRequest = 100;
 
     ~TimeLineViewController() override;
 
@@ -38,7 +40,8 @@ public:
     void connectionFinished(const QString& identifier) override;
     void statusesReceived(const QVariantList& statuses, int responseType) override;
     void rtCommentNumbersReceived(const QVariantList& counts, const QString& identifier) override;
-    // Asks for the repost and comment counts of every listed post (panels that show counts).
+    // Asks for the repost and comment counts of `items` (panels that show counts), at most
+    // kCountsPerRequest ids per request; the replies are merged into the counts held.
     void updateRtCommentNumberOfWeibos(const QVariantList& items);
     // The counts request's ids text: every id followed by a comma.
     static QString rtCommentIdsText(const QVariantList& items);

@@ -164,6 +164,13 @@ QStringList QXTwitterEngine::connectionIdentifiers() const
     return identifiers;
 }
 
+std::shared_ptr<const QXTwitterHTTPURLConnection>
+QXTwitterEngine::connectionWithIdentifier(const QString& identifier) const
+{
+    const auto it = _connections.find(identifier);
+    return it == _connections.end() ? nullptr : it->second;
+}
+
 bool QXTwitterEngine::_isValidDelegateForSelector(Callback callback) const
 {
     return _delegate && _delegate->answers(callback);

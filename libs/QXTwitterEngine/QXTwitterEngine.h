@@ -48,6 +48,8 @@ public:
     void closeConnection(const QString& identifier);
     unsigned numberOfConnections() const { return unsigned(_connections.size()); }
     QStringList connectionIdentifiers() const;
+    // The running request of `identifier` (its address and its two types), or null.
+    std::shared_ptr<const QXTwitterHTTPURLConnection> connectionWithIdentifier(const QString& identifier) const;
 
     // --- settings ----------------------------------------------------------------------------
     QXTwitterEngineDelegate* delegate() const { return _delegate; }

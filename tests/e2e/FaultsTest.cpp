@@ -11,8 +11,6 @@
 
 namespace {
 
-using e2e::AppSession;
-
 // What the list holds once the faulty refresh is over.
 enum class Outcome { Unchanged, FreshPage, AnyPage };
 
@@ -22,18 +20,7 @@ struct FaultCase {
     Outcome outcome;
 };
 
-class HomeTimelineFaults : public ::testing::TestWithParam<FaultCase> {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(e2e::service().isRunning());
-        e2e::forgetEveryLogin();
-        e2e::service().clearFaults();
-    }
-    void TearDown() override { e2e::service().clearFaults(); }
-    kit::ScopedManualClock time;
-    AppSession app{time.clock};
-};
+class HomeTimelineFaults : public e2e::FreshStart<::testing::TestWithParam<FaultCase>> {};
 
 TEST_P(HomeTimelineFaults, ListStaysUsable)
 {

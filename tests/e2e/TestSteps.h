@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace kit {
@@ -27,6 +28,21 @@ std::shared_ptr<kit::Button> firstButtonIn(const std::shared_ptr<kit::View>& vie
 bool loginThroughPanel(AppSession& app, const QString& login, const QString& password);
 // Pulls the list down past the refresh threshold and lets go.
 void pullToRefresh(AppSession& app, kit::TableView& table);
+
+// A test that starts as on a machine where nobody has logged in, with no fault planned at the
+// stand-in, and an application run on a manual clock.
+template <class Base = ::testing::Test> class FreshStart : public Base {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service().isRunning());
+        forgetEveryLogin();
+        service().clearFaults();
+    }
+    void TearDown() override { service().clearFaults(); }
+    kit::ScopedManualClock time;
+    AppSession app{time.clock};
+};
 
 // The ids of the top-level posts of a timeline reply, in order.
 QStringList statusIds(const QByteArray& xml);

@@ -16,16 +16,7 @@ namespace {
 
 class CompanionRules : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        useSettings(config.path() + "/settings.ini", server.host(), QString());
-        // The plain-HTTP recorder stands in for the https companion host here.
-        QFile file(config.path() + "/settings.ini");
-        file.open(QIODevice::Append);
-        file.write("companionBaseUrl=http://" + server.host().toUtf8() + "/companion/\n");
-        file.close();
-        kit::Settings::reload();
-    }
+    void SetUp() override { useSettingsWithPlainCompanion(config.path() + "/settings.ini", server.host()); }
     // Waits until the client's table is empty again and returns the one recorded request.
     RecordedRequest sent()
     {

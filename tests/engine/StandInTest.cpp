@@ -186,6 +186,44 @@ TEST_F(StandInTest, ASlowOrResetReplyFailsWithinTheTimeout)
     addFault(QString(), QString());
 }
 
+TEST_F(StandInTest, AWriteWhoseConnectionIsResetIsSentOnceAndFails)
+{
+    const kit::OAuthToken token = login("demo@corvane.test", "demo123");
+    QXTwitterEngine engine(&delegate, token.key(), token.secret());
+    // Over TLS the reset comes before any byte of a reply reaches the HTTP stack, which is when
+    // it would send the request again.
+    engine.setUsesSecureConnection(true);
+    struct Case {
+        const char* name;
+        QString path;
+        QString logLine; // how the stand-in's request log shows the write
+        std::function<QString()> send;
+    };
+    const QString text = QStringLiteral("once %1").arg(QDateTime::currentMSecsSinceEpoch());
+    const QList<Case> cases = {
+        {"login", "oauth/access_token", "POST https /oauth/access_token ",
+         [&] { return engine.getXAuthAccessTokenForUsername("demo@corvane.test", "demo123"); }},
+        {"post", "statuses/update.xml", "POST https /statuses/update.xml ", [&] { return engine.sendUpdate(text); }},
+        {"comment", "statuses/comment.xml", "POST https /statuses/comment.xml ",
+         [&] { return engine.sendComment(1, text, 0, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        addFault(c.path, "reset");
+        const qsizetype before = service->log().count(c.logLine);
+        delegate.events.clear();
+        const QString id = c.send();
+        ASSERT_TRUE(waitUntil([&] { return delegate.finished(id); })) << c.name;
+        EXPECT_EQ(delegate.namesFor(id), (QStringList{"connectionStarted", "requestFailed", "connectionFinished"}))
+            << c.name;
+        // Whatever the stand-in got has been written to its log by now (a resend would come
+        // before the failure); a short wait lets its output arrive.
+        spin(300);
+        EXPECT_EQ(service->log().count(c.logLine) - before, 1) << c.name;
+    }
+    addFault(QString(), QString());
+}
+
 TEST_F(StandInTest, ClosedRequestsCallBackOnlyAsTheyShould)
 {
     const kit::OAuthToken token = login("demo@corvane.test", "demo123");

@@ -77,6 +77,16 @@ void useSettings(const QString& path, const QString& host, const QString& caFile
     kit::Settings::reload();
 }
 
+void useSettingsWithPlainCompanion(const QString& path, const QString& host)
+{
+    useSettings(path, host, QString());
+    QFile file(path);
+    file.open(QIODevice::Append);
+    file.write("companionBaseUrl=http://" + host.toUtf8() + "/companion/\n");
+    file.close();
+    kit::Settings::reload();
+}
+
 bool StandIn::available()
 {
     return QFileInfo(servicetest::StandInProcess::executable()).isExecutable();

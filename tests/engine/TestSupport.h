@@ -68,6 +68,9 @@ private:
 
 // Writes the client settings for `host` (and the CA file) and points $CORVANE_SETTINGS at them.
 void useSettings(const QString& path, const QString& host, const QString& caFile);
+// The same, with the companion service on plain HTTP at `host` (a recording server stands in for
+// the https companion host).
+void useSettingsWithPlainCompanion(const QString& path, const QString& host);
 
 // Records every callback as one line, e.g. "requestSucceeded <id>" or "statuses 0 n=3".
 class RecordingDelegate : public QXTwitterEngineDelegate {

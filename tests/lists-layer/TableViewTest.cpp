@@ -106,6 +106,22 @@ TEST_F(TableViewTest, ReloadingRowsAsksHeightsAgainFirst)
     EXPECT_EQ(rows.log, sequence("h", 0, 29) + QStringList{"c2"});
 }
 
+TEST_F(TableViewTest, ReconfiguringRowsAsksOnlyTheCellsInViewAndKeepsTheSelection)
+{
+    table->reloadData();
+    table->selectRowAtIndexPath(IndexPath{0, 2}, false, TableViewScrollPosition::None);
+    const TableViewCellPtr before = table->cellForRowAtIndexPath({0, 2});
+    rows.log.clear();
+    table->reconfigureRowsAtIndexPaths({IndexPath{0, 2}, IndexPath{0, 3}, IndexPath{0, 25}});
+    EXPECT_EQ(rows.log, (QStringList{"c2", "c3"})) << "no height, no row out of view";
+    EXPECT_EQ(rows.made.size(), 10u);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 2}), before);
+    EXPECT_TRUE(before->isSelected());
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+    EXPECT_EQ(before->frame(), table->rectForRowAtIndexPath({0, 2}));
+    EXPECT_EQ(table->indexPathsForVisibleRows().size(), 10);
+}
+
 TEST_F(TableViewTest, HeaderRowsAndFooterMakeTheContentSize)
 {
     auto header = std::make_shared<View>(QRectF(0, 0, 320, 100));

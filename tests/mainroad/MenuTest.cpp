@@ -101,6 +101,22 @@ TEST_F(Menu, WithoutLoginTheLoginPanelOpensAfterAFifthOfASecond)
     EXPECT_FALSE(menu->tableView()->indexPathForSelectedRow());
 }
 
+TEST_F(Menu, AStoredUserRecordWithoutATokenKeyOpensTheLoginPanel)
+{
+    // A record and a secret, but no key: nobody counts as logged in at start-up.
+    AppVars* vars = AppVars::standardVars();
+    vars->setUserInfo(kUser);
+    vars->setAccessTokenKey(QString());
+    vars->setAccessTokenSecret(QStringLiteral("secret"));
+    AppUtil::storeUserLoginInfo();
+    vars->setUserInfo(QVariantMap());
+    vars->setAccessTokenSecret(QString());
+    startMenu();
+    time.clock.advance(0.21);
+    EXPECT_TRUE(onlyPanel<LoginViewController>());
+    EXPECT_FALSE(onlyPanel<HomeTimeLineViewController>());
+}
+
 TEST_F(Menu, AStoredLoginOpensTheHomeTimelineAndPollsThirtySecondsLater)
 {
     startLoggedIn();

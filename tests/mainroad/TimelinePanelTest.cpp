@@ -13,6 +13,7 @@
 #include <Record.h>
 #include "views/Window.h"
 
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +163,95 @@ TEST_F(TimelinePanel, ARefreshReplacesTheListButKeepsEveryCount)
     EXPECT_EQ(idsOf(home->items()).first(), QStringLiteral("70"));
     EXPECT_EQ(home->items().size(), 20);
     EXPECT_TRUE(home->crNumbers().contains(QStringLiteral("31")));
+}
+
+// The ids texts of the counts requests the panel's engine has running, sorted.
+QStringList countsAsked(const TimeLineViewController& panel)
+{
+    QStringList asked;
+    for (const QString& id : panel.engine()->connectionIdentifiers()) {
+        const auto connection = panel.engine()->connectionWithIdentifier(id);
+        if (connection->requestType() == QXRequestRtCommentCounts)
+            asked << QUrlQuery(connection->URL()).queryItemValue(QStringLiteral("ids"), QUrl::FullyDecoded);
+    }
+    asked.sort();
+    return asked;
+}
+
+TEST_F(TimelinePanel, EachPageAsksTheCountsOfItsOwnPostsOnly)
+{
+    // Six pages of 20: 120 posts listed, over the service's 100 ids per request.
+    reply(*home, home->pageRequest(), page(500, 20));
+    for (int n = 1; n < 6; ++n) {
+        home->ptrLoadMore();
+        reply(*home, home->pageRequest(), page(500 - 20 * n, 20));
+    }
+    ASSERT_EQ(home->items().size(), 120);
+    QStringList expected;
+    for (int n = 0; n < 6; ++n)
+        expected << TimeLineViewController::rtCommentIdsText(page(500 - 20 * n, 20));
+    expected.sort();
+    EXPECT_EQ(countsAsked(*home).join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_EQ(countsAsked(*home).value(5).toStdString(),
+              "500,499,498,497,496,495,494,493,492,491,490,489,488,487,486,485,484,483,482,481,");
+}
+
+TEST_F(TimelinePanel, CountsAreAskedAtMostAHundredIdsAtATime)
+{
+    struct Case {
+        int posts;
+        QList<int> perRequest;
+    };
+    for (const Case& c :
+         {Case{0, {}}, Case{1, {1}}, Case{100, {100}}, Case{101, {100, 1}}, Case{250, {100, 100, 50}}}) {
+        home->engine()->closeAllConnections();
+        home->updateRtCommentNumberOfWeibos(page(1000, c.posts));
+        QList<int> sizes;
+        for (const QString& ids : countsAsked(*home))
+            sizes << int(ids.count(QLatin1Char(',')));
+        std::sort(sizes.begin(), sizes.end(), std::greater<>());
+        EXPECT_EQ(sizes, c.perRequest) << c.posts << " posts";
+    }
+}
+
+// A home panel that counts the row heights it is asked.
+class CountingHome : public HomeTimeLineViewController {
+public:
+    int heightsAsked = 0;
+    double heightForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& path) override
+    {
+        ++heightsAsked;
+        return HomeTimeLineViewController::heightForRowAtIndexPath(table, path);
+    }
+};
+
+TEST(TimelineCountsReply, RedrawsTheRowsInViewAndAsksNoHeight)
+{
+    kit::ScopedManualClock time;
+    AppVars::standardVars()->setUserInfo(QVariantMap{{QStringLiteral("id"), QStringLiteral("1000000002")}});
+    auto window = std::make_shared<kit::Window>();
+    auto home = std::make_shared<CountingHome>();
+    home->view()->setFrame(QRectF(0, 0, 477, 768));
+    window->addSubview(home->view());
+    home->requestSucceeded(home->pageRequest());
+    home->statusesReceived(page(50, 20), 0);
+    home->view()->layoutIfNeeded();
+    const kit::TableViewPtr table = home->tableView();
+    ASSERT_FALSE(table->indexPathsForVisibleRows().isEmpty());
+    const auto firstCell = table->cellForRowAtIndexPath({0, 0});
+    EXPECT_FALSE(home->items().first().toMap().contains(QStringLiteral("crNum")));
+
+    home->heightsAsked = 0;
+    home->rtCommentNumbersReceived(QVariantList{QVariantMap{{QStringLiteral("id"), QStringLiteral("50")},
+                                                            {QStringLiteral("rt"), QStringLiteral("3")},
+                                                            {QStringLiteral("comments"), QStringLiteral("7")}}},
+                                   QStringLiteral("counts"));
+    EXPECT_EQ(home->heightsAsked, 0);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), firstCell);
+    // The cell in view took the counts into the list's record as it was drawn again.
+    EXPECT_EQ(kit::str(kit::rec(home->items().first().toMap(), QStringLiteral("crNum")), QStringLiteral("comments")),
+              QStringLiteral("7"));
+    AppVars::standardVars()->setUserInfo(QVariantMap());
 }
 
 TEST_F(TimelinePanel, RowHeightsAreWrittenIntoTheListsOwnRecords)

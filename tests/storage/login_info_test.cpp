@@ -19,16 +19,21 @@ void forgetState()
 }
 } // namespace
 
-TEST(AppVars, OneObjectThatKeepsItsOwnCopyOfTheUserRecord)
+TEST(LoginInfo, IsStoredUnderItsThreeNames)
 {
-    EXPECT_EQ(AppVars::standardVars(), AppVars::standardVars());
-    QVariantMap user{{"id", "1000000002"}, {"screen_name", QStringLiteral("演示用户")}};
-    AppVars::standardVars()->setUserInfo(user);
-    user.insert("screen_name", "changed");
-    user.remove("id");
-    EXPECT_EQ(AppVars::standardVars()->userInfo().value("screen_name").toString(), QStringLiteral("演示用户"));
-    EXPECT_EQ(AppVars::standardVars()->userInfo().value("id").toString(), "1000000002");
+    // The record in the user defaults, each token part in the credential store.
+    AppVars* v = AppVars::standardVars();
+    const QVariantMap user{{"id", "1000000002"}, {"screen_name", QStringLiteral("演示用户")}};
+    v->setUserInfo(user);
+    v->setAccessTokenKey("tk-123");
+    v->setAccessTokenSecret("ts-456");
+    AppUtil::storeUserLoginInfo();
+    kit::UserDefaults::standard().reload();
+    EXPECT_EQ(kit::UserDefaults::standard().objectForKey("appUserLoginInfo").toMap(), user);
+    EXPECT_EQ(kit::CredentialStore::item("accessTokenKey"), std::optional<QString>("tk-123"));
+    EXPECT_EQ(kit::CredentialStore::item("accessTokenSecret"), std::optional<QString>("ts-456"));
     forgetState();
+    AppUtil::storeUserLoginInfo();
 }
 
 TEST(LoginInfo, StoredLoginComesBackAfterARestart)

@@ -1,6 +1,7 @@
 #include "AppUtil.h"
 #include "util.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -28,9 +29,11 @@ TEST(AppUtil, NewUuidStringsHaveThePlatformFormAndDiffer)
 
 TEST(AppUtil, DevicePlatformIsTheMachinesHardwareName)
 {
-    const QString machine = AppUtil::devicePlatform();
-    EXPECT_FALSE(machine.isEmpty());
-    EXPECT_FALSE(machine.contains(QChar(0)));
+    // The kernel keeps the same name (the one "uname -m" prints) in a file of its own.
+    QFile arch(QStringLiteral("/proc/sys/kernel/arch"));
+    if (!arch.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "this kernel does not show its machine name in /proc";
+    EXPECT_EQ(AppUtil::devicePlatform(), QString::fromUtf8(arch.readAll().trimmed()));
 }
 
 } // namespace

@@ -12,20 +12,90 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <cstring>
+
 namespace kit {
 
 namespace {
 
+QPointer<QNetworkAccessManager>& sharedManager()
+{
+    static QPointer<QNetworkAccessManager> shared;
+    return shared;
+}
+
+QNetworkAccessManager* newManager()
+{
+    auto* made = new QNetworkAccessManager(QCoreApplication::instance());
+    made->setAutoDeleteReplies(false);
+    return made;
+}
+
+// The manager that new loads go through, on the main thread; made on first use, after the
+// application object exists.
 QNetworkAccessManager& manager()
 {
-    // One manager for the main thread; made on first use, after the application object exists.
-    static QPointer<QNetworkAccessManager> shared;
-    if (!shared) {
-        shared = new QNetworkAccessManager(QCoreApplication::instance());
-        shared->setAutoDeleteReplies(false);
-    }
+    QPointer<QNetworkAccessManager>& shared = sharedManager();
+    if (!shared)
+        shared = newManager();
     return *shared;
 }
+
+// Deletes a retired manager once none of its replies is left.
+void deleteWhenIdle(QNetworkAccessManager* retired)
+{
+    const auto replies = retired->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+    if (replies.isEmpty()) {
+        retired->deleteLater();
+        return;
+    }
+    // Queued: a reply is still among the children while its destroyed() is sent.
+    for (QNetworkReply* reply : replies)
+        QObject::connect(
+            reply, &QObject::destroyed, retired, [retired] { deleteWhenIdle(retired); }, Qt::QueuedConnection);
+}
+
+// New loads go to a fresh manager, so that no pooled connection verified under the old trust is
+// reused. The old one keeps its running replies until they end: clearing its connection pool
+// instead would stop them without a finish or an error.
+void renewManager()
+{
+    QPointer<QNetworkAccessManager>& shared = sharedManager();
+    QNetworkAccessManager* retired = shared;
+    shared = newManager();
+    if (retired) {
+        shared->setCookieJar(retired->cookieJar());
+        deleteWhenIdle(retired);
+    }
+}
+
+// A body that can be read once and not rewound: the network stack then never sends it a second
+// time when the connection dies before the reply (it would for any body it can replay), and the
+// load fails instead.
+class OneShotBody final : public QIODevice {
+public:
+    OneShotBody(const QByteArray& bytes, QObject* parent) : QIODevice(parent), m_bytes(bytes)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(maxSize, qint64(m_bytes.size()) - m_read);
+        std::memcpy(data, m_bytes.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
 
 int httpStatusOf(QNetworkReply* reply)
 {
@@ -162,7 +232,7 @@ void UrlConnection::start(const UrlRequest& request)
 
     QNetworkRequest req(url);
     for (const auto& header : request.allHeaderFields()) {
-        // Qt computes the length of the body itself.
+        // The length comes from the body as it is sent.
         if (header.first.compare("Content-Length", Qt::CaseInsensitive) == 0)
             continue;
         req.setRawHeader(header.first, header.second);
@@ -184,13 +254,24 @@ void UrlConnection::start(const UrlRequest& request)
         bool trustChanged = false;
         req.setSslConfiguration(clientSslConfiguration(&trustChanged));
         if (trustChanged)
-            manager().clearConnectionCache();
+            renewManager();
     }
 
     const QByteArray method = request.httpMethod();
-    QNetworkReply* reply = (method == "GET" && request.httpBody().isEmpty())
-                               ? manager().get(req)
-                               : manager().sendCustomRequest(req, method, request.httpBody());
+    QNetworkReply* reply = nullptr;
+    if (method == "GET" && request.httpBody().isEmpty()) {
+        // A read may be sent again once when a pooled connection dies before the reply.
+        reply = manager().get(req);
+    } else {
+        // A write reaches the service at most once: a connection that dies before the reply
+        // fails the load, and the user decides whether to send again.
+        const QByteArray body = request.httpBody();
+        req.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto* device = new OneShotBody(body, nullptr);
+        reply = manager().sendCustomRequest(req, method, device);
+        device->setParent(reply);
+    }
     d->reply = reply;
     m_started = true;
 
@@ -224,7 +305,7 @@ void UrlConnection::start(const UrlRequest& request)
         }
     }, Qt::QueuedConnection);
     // Must be answered synchronously: Qt reads the credential when the slot returns.
-    d->authConnection = QObject::connect(&manager(), &QNetworkAccessManager::authenticationRequired, reply,
+    d->authConnection = QObject::connect(reply->manager(), &QNetworkAccessManager::authenticationRequired, reply,
                                          [weak](QNetworkReply* asking, QAuthenticator* authenticator) {
         const auto state = weak.lock();
         if (!state || asking != state->reply)

@@ -5,7 +5,9 @@
 // event loop, never inside the constructor. cancel() is final: nothing reaches the delegate after
 // it. Destroying the connection cancels it. A connection that could not be made (no valid http or
 // https address) reports isStarted() == false and sends nothing. Redirects are followed, except
-// that a request with an Authorization header follows them only within its own origin.
+// that a request with an Authorization header follows them only within its own origin. A GET may
+// be sent again once when a pooled connection dies before the reply; any other method is sent at
+// most once, and a connection that dies before its reply fails the load.
 #include "NetError.h"
 #include "UrlRequest.h"
 

@@ -168,6 +168,27 @@ void TableView::reloadRowsAtIndexPaths(const QList<IndexPath>& indexPaths, Table
     updateVisibleCells();
 }
 
+void TableView::reconfigureRowsAtIndexPaths(const QList<IndexPath>& indexPaths)
+{
+    if (!m_dataSource || m_updating)
+        return;
+    for (const IndexPath& path : indexPaths) {
+        const auto it = m_visible.find(path);
+        if (it == m_visible.end())
+            continue;
+        const bool highlighted = it->second->isHighlighted();
+        // Back into the pool first, so that the data source gets the same cell again.
+        recycle(path);
+        TableViewCellPtr cell = m_dataSource->cellForRowAtIndexPath(*this, path);
+        if (!cell)
+            continue;
+        configureCell(*cell, path);
+        cell->setHighlighted(highlighted, false);
+        insertSubviewAtIndex(cell, 0);
+        m_visible[path] = cell;
+    }
+}
+
 TableViewCellPtr TableView::dequeueReusableCellWithIdentifier(const QString& identifier)
 {
     auto it = m_reusable.find(identifier);

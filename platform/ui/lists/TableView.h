@@ -94,6 +94,9 @@ public:
     void reloadData();
     // Asks the heights again and makes those rows' cells anew (they come back unselected).
     void reloadRowsAtIndexPaths(const QList<IndexPath>& indexPaths, TableViewRowAnimation animation);
+    // Asks the data source again for the cells of those rows that are in view, in place: no height
+    // is asked, nothing moves, the selection stays. Rows out of view are left alone.
+    void reconfigureRowsAtIndexPaths(const QList<IndexPath>& indexPaths);
 
     // A free cell made for `identifier`, or null when there is none.
     TableViewCellPtr dequeueReusableCellWithIdentifier(const QString& identifier);
