@@ -20,6 +20,7 @@ CorvaneHDAppDelegate* CorvaneHDAppDelegate::instance()
 
 bool CorvaneHDAppDelegate::applicationDidFinishLaunching(kit::Application&, const QVariantMap&)
 {
+    AppConfig::applyTrustedCaFile();
     // Operations that put the current user's id into their path read it from the application state.
     QXTwitterEngine::setCurrentUserIdProvider([] { return kit::str(AppVars::standardVars()->userInfo(), "id"); });
     m_rootViewController = std::make_shared<RootViewController>();

@@ -1,30 +1,22 @@
 #include "TlsIdentity.h"
 
+#include "OpenSslHandles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QSslCertificate>
 #include <QSslKey>
 
-#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
-#include <openssl/x509.h>
 #include <openssl/x509v3.h>
-
-#include <memory>
 
 namespace service {
 
 namespace {
 
-template <typename T, void (*Free)(T*)>
-struct Deleter {
-    void operator()(T* p) const { Free(p); }
-};
-using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
-using CertPtr = std::unique_ptr<X509, Deleter<X509, X509_free>>;
-using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
+using namespace ssl;
 
 constexpr long kValiditySeconds = 10L * 365 * 24 * 3600;
 
@@ -41,14 +33,8 @@ bool addExtension(X509* cert, int nid, const char* value)
     return ok;
 }
 
-QByteArray bioBytes(BIO* bio)
-{
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(bio, &data);
-    return QByteArray(data, int(size));
-}
-
-// A P-256 key and a self-signed certificate that is its own CA, for the loopback names.
+// A P-256 key and a self-signed leaf certificate for the loopback names. It is no authority: a
+// client that trusts it accepts this one certificate, never one that its key signed.
 bool makeIdentity(QByteArray* certificatePem, QByteArray* keyPem)
 {
     KeyPtr key(EVP_EC_gen("P-256"));
@@ -71,8 +57,8 @@ bool makeIdentity(QByteArray* certificatePem, QByteArray* keyPem)
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("127.0.0.1"),
                                -1, -1, 0);
     X509_set_issuer_name(cert.get(), name);
-    if (!addExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE")
-        || !addExtension(cert.get(), NID_key_usage, "critical,digitalSignature,keyCertSign")
+    if (!addExtension(cert.get(), NID_basic_constraints, "critical,CA:FALSE")
+        || !addExtension(cert.get(), NID_key_usage, "critical,digitalSignature")
         || !addExtension(cert.get(), NID_ext_key_usage, "serverAuth")
         || !addExtension(cert.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost")
         || !addExtension(cert.get(), NID_subject_key_identifier, "hash"))
@@ -105,6 +91,14 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Earlier versions made their certificate an authority; such a one is made anew.
+bool isAuthority(const QByteArray& certificatePem)
+{
+    const BioPtr bio = memoryBio(certificatePem);
+    CertPtr cert(bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr);
+    return cert && X509_check_ca(cert.get()) != 0;
+}
+
 } // namespace
 
 std::optional<TlsIdentity> loadOrCreateTlsIdentity(const QString& dataDir, QString* error)
@@ -114,7 +108,8 @@ std::optional<TlsIdentity> loadOrCreateTlsIdentity(const QString& dataDir, QStri
     identity.certificatePath = QDir(folder).filePath(QStringLiteral("cert.pem"));
     identity.keyPath = QDir(folder).filePath(QStringLiteral("key.pem"));
 
-    if (!QFile::exists(identity.certificatePath) || !QFile::exists(identity.keyPath)) {
+    if (!QFile::exists(identity.certificatePath) || !QFile::exists(identity.keyPath)
+        || isAuthority(readFile(identity.certificatePath))) {
         if (!QDir().mkpath(folder)
             || !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
             *error = QStringLiteral("cannot make the folder %1").arg(folder);

@@ -1,7 +1,8 @@
 #pragma once
-// The stand-in's TLS identity: a self-signed certificate for 127.0.0.1 and localhost with its
-// private key, made at first start in <data>/tls/ and reused afterwards. The client trusts the
-// certificate through its CA-file setting, so certificate checks stay on everywhere.
+// The stand-in's TLS identity: a self-signed leaf certificate (no authority) for 127.0.0.1 and
+// localhost with its private key, made at first start in <data>/tls/ and reused afterwards; one
+// that is an authority (made by earlier versions) is replaced together with its key. The client
+// trusts the certificate through its CA-file setting, so certificate checks stay on everywhere.
 #include <QSslConfiguration>
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "AppConfig.h"
 
 #include <Settings.h>
+#include <net/TlsTrust.h>
 
 namespace AppConfig {
 
@@ -14,6 +15,8 @@ QString officialAccountId() { return kit::Settings::text("service/officialAccoun
 // Reporter keys are 24 lowercase hexadecimal digits; the default keeps that form, so an
 // unconfigured install files its reports under a key of the usual shape.
 QString reporterKey() { return kit::Settings::text("reporter/key", "c0a1e5d2b3f4a6e7d8c9b0a1"); }
+QString caFile() { return kit::Settings::text("service/caFile"); }
+void applyTrustedCaFile() { kit::setExtraTrustedCaFile(caFile()); }
 QString searchAddress() { return "http://" + searchHost() + "/" + searchPath; }
 
 } // namespace AppConfig

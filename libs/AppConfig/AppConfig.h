@@ -28,6 +28,11 @@ QString companionBaseUrl();  // service/companionBaseUrl, https, with a trailing
 QString clientHomeUrl();     // service/clientHomeUrl
 QString officialAccountId(); // service/officialAccountId, decimal text
 QString reporterKey();       // reporter/key
+// service/caFile: a PEM file whose certificates https loads trust besides the system's (the
+// stand-in's certificate, <its data folder>/tls/cert.pem); none unless the setting names one.
+QString caFile();
+// Hands caFile() to the URL loading; called at start and whenever the settings were reloaded.
+void applyTrustedCaFile();
 // "http://<search host>/<search path>": the one whole address the engine accepts as a path.
 QString searchAddress();
 

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <AppConfig.h>
 #include <Settings.h>
 
 #include <QCoreApplication>
@@ -75,6 +76,7 @@ void useSettings(const QString& path, const QString& host, const QString& caFile
     file.close();
     qputenv("CORVANE_SETTINGS", path.toUtf8());
     kit::Settings::reload();
+    AppConfig::applyTrustedCaFile();
 }
 
 void useSettingsWithPlainCompanion(const QString& path, const QString& host)

@@ -2,6 +2,7 @@
 // OAuth library the client uses, so the stand-in's own signature check is tested against it.
 #include "StandInClient.h"
 #include "StandInProcess.h"
+#include "TestCertificates.h"
 #include "XmlTree.h"
 
 #include <QBuffer>
@@ -11,6 +12,9 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QSet>
+#include <QSslCertificate>
+#include <QSslCertificateExtension>
+#include <QSslSocket>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -521,6 +525,42 @@ TEST(StandInServiceLifetime, ARestartKeepsTheDataAndWritesItsLinksWithTheNewAddr
         const Reply page = again.fetch(status->value("text").section(QStringLiteral("详情："), 1).trimmed());
         EXPECT_EQ(page.status, 200);
     }
+}
+
+TEST(StandInServiceLifetime, ItsCertificateIsNoAuthorityAndAnOlderAuthorityIsReplaced)
+{
+    const auto isAuthority = [](const QByteArray& pem) {
+        for (const QSslCertificateExtension& extension : QSslCertificate(pem, QSsl::Pem).extensions())
+            if (extension.name() == QLatin1String("basicConstraints"))
+                return extension.value().toMap().value(QStringLiteral("ca")).toBool();
+        return false;
+    };
+    const auto readAll = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    StandInProcess service;
+    ASSERT_TRUE(service.start()) << service.errorText().toStdString();
+    const QByteArray made = readAll(service.caFile());
+    ASSERT_FALSE(made.isEmpty());
+    EXPECT_FALSE(isAuthority(made));
+    ASSERT_TRUE(service.stop());
+
+    // A data folder of an older version holds an authority.
+    const auto old = makeLoopbackAuthority();
+    ASSERT_TRUE(old && isAuthority(old->certificate));
+    const QString keyPath = service.dataDir() + "/tls/key.pem";
+    for (const auto& [path, bytes] : {std::pair{service.caFile(), old->certificate}, std::pair{keyPath, old->key}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    ASSERT_TRUE(service.start()) << service.errorText().toStdString();
+    const QByteArray replaced = readAll(service.caFile());
+    EXPECT_NE(replaced, old->certificate);
+    EXPECT_FALSE(isAuthority(replaced));
+    EXPECT_NE(readAll(keyPath), old->key) << "a new key with the new certificate";
+    EXPECT_EQ(StandInClient(service).fetch(service.httpsBase() + "/avatar/" + kDemoAccountId + "/50.jpg").status, 200);
 }
 
 } // namespace

@@ -1,22 +1,25 @@
 #include "TlsTrust.h"
 
 #include "../Log.h"
-#include "../Settings.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSslCertificate>
-#include <QStandardPaths>
 
 namespace kit {
 
-QString extraTrustedCaFile()
+namespace {
+QString& extraFile()
 {
-    const QString standIn = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                            + "/corvane-service/tls/cert.pem";
-    return Settings::text("service/caFile", QFileInfo::exists(standIn) ? standIn : QString());
+    static QString path;
+    return path;
 }
+} // namespace
+
+void setExtraTrustedCaFile(const QString& path) { extraFile() = path; }
+
+QString extraTrustedCaFile() { return extraFile(); }
 
 QSslConfiguration clientSslConfiguration(bool* trustChanged)
 {
