@@ -1,5 +1,7 @@
 // Cost of turning a 200-status home timeline reply into records, against the floor of reading
-// the same bytes with libxml2 and walking the same nodes once through XPath.
+// the same bytes with libxml2 and walking the same nodes once through XPath; and the companion
+// parser on replies whose one text comes in many pieces (entity references, CDATA sections).
+#include "MyNetEngineParser.h"
 #include "QXTwitterParserDelegate.h"
 #include "QXTwitterStatusesLibXMLParser.h"
 
@@ -195,8 +197,38 @@ void BM_StatusRecordsAndDropping(benchmark::State& state)
     statusRecords(state, true);
 }
 
+// A configuration reply of about `size` bytes whose one value repeats `piece`.
+QByteArray piecedCompanionReply(const QByteArray& piece, int size)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"E\">]><r><ret><v>";
+    const int count = size / int(piece.size());
+    xml.reserve(xml.size() + count * piece.size() + 32);
+    for (int i = 0; i < count; ++i)
+        xml += piece;
+    return xml + "</v></ret></r>";
+}
+
+void BM_CompanionPiecedText(benchmark::State& state, const char* piece, int size)
+{
+    const QByteArray bytes = piecedCompanionReply(piece, size);
+    qsizetype length = 0;
+    for (auto _ : state) {
+        const auto info = MyNetEngineParser::parseGeneralInfo(bytes);
+        length = info ? info->value(QStringLiteral("v")).toString().size() : 0;
+        benchmark::DoNotOptimize(length);
+    }
+    if (length == 0)
+        state.SkipWithError("the reply gave no text");
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    state.counters["reply_KiB"] = double(bytes.size()) / 1024;
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(BM_CompanionPiecedText, entity_refs_512KiB, "&e;", 512 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompanionPiecedText, entity_refs_and_text_512KiB, "&e;x", 512 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompanionPiecedText, cdata_and_text_1700KiB, "<![CDATA[c]]>x", 1700 * 1024)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLibxml2Walk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatusRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatusRecordsAndDropping)->Unit(benchmark::kMillisecond);

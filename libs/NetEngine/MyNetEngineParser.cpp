@@ -55,26 +55,34 @@ QString text(const xmlChar* bytes)
 }
 
 // A text or CDATA node's content; for other nodes their direct text, CDATA and internal entity
-// references (one level, no recursion) joined; nullopt when there is no such child.
+// references (one level, no recursion) joined into one buffer; nullopt when there is no such
+// child.
 std::optional<QString> ownText(xmlNode* node)
 {
     if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)
         return text(node->content);
     if (node->type != XML_ELEMENT_NODE)
         return std::nullopt;
-    std::optional<QString> out;
+    bool found = false;
+    QByteArray out;
+    const auto append = [&out](const xmlChar* bytes) {
+        if (bytes)
+            out.append(reinterpret_cast<const char*>(bytes));
+    };
     for (xmlNode* child = node->children; child; child = child->next) {
         if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
-            out = out.value_or(QString()) + text(child->content);
+            found = true;
+            append(child->content);
         } else if (child->type == XML_ENTITY_REF_NODE) {
+            found = true;
             auto* entity = reinterpret_cast<xmlEntity*>(child->children);
-            QString value;
             if (entity && entity->etype == XML_INTERNAL_GENERAL_ENTITY)
-                value = text(entity->content);
-            out = out.value_or(QString()) + value;
+                append(entity->content);
         }
     }
-    return out;
+    if (!found)
+        return std::nullopt;
+    return QString::fromUtf8(out);
 }
 
 QString nameOf(xmlNode* node) { return text(node->name); }

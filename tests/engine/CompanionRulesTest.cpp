@@ -152,6 +152,28 @@ TEST(CompanionParser, ReadsTheFirstRetWithoutEmptyChildren)
     EXPECT_FALSE(MyNetEngineParser::parseGeneralInfo("<nothing/>").has_value());
 }
 
+TEST(CompanionParser, JoinsATextOfManyPiecesInOrder)
+{
+    // Half a megabyte in some 80 000 pieces: text, a predefined entity, a declared one, CDATA.
+    const QByteArray piece = "ab&amp;&e;<![CDATA[<c>]]>\xe4\xb8\xad";
+    const int count = 512 * 1024 / int(piece.size());
+    QByteArray xml = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"E\">]><r><ret><v>";
+    for (int i = 0; i < count; ++i)
+        xml += piece;
+    xml += "</v></ret><item><title>";
+    for (int i = 0; i < count; ++i)
+        xml += piece;
+    xml += "</title></item></r>";
+    const QString expected = QStringLiteral("ab&E<c>中").repeated(count);
+
+    const auto info = MyNetEngineParser::parseGeneralInfo(xml);
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->value("v").toString() == expected) << "ret/v differs";
+    const auto items = MyNetEngineParser::parseItems(xml);
+    ASSERT_TRUE(items);
+    EXPECT_TRUE(items->at(0).toMap().value("title").toString() == expected) << "item/title differs";
+}
+
 TEST(CompanionParser, SurvivesHostileReplies)
 {
     const QByteArray external = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
