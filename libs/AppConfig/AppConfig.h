@@ -18,6 +18,9 @@ inline constexpr const char* engineClientName = "QXTwitterEngine";
 inline constexpr const char* engineClientVersion = "1.0";
 inline constexpr const char* engineSourceToken = "qxtwitterengine";
 inline constexpr const char* engineVersion = "1.0.8";
+// The largest reply body the service engine and the companion client read; a longer reply fails
+// its request while it comes in.
+inline constexpr qint64 maxReplyBytes = 16 * 1024 * 1024;
 
 // --- settings --------------------------------------------------------------------------------
 QString appKey();            // service/appKey

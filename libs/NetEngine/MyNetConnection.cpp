@@ -1,10 +1,12 @@
 #include "MyNetConnection.h"
 
+#include <AppConfig.h>
 #include <Uuid.h>
 
 std::shared_ptr<MyNetConnection> MyNetConnection::create(kit::UrlRequest& request, kit::UrlConnectionDelegate* delegate,
                                                          int responseType)
 {
+    request.setMaximumReplyBytes(AppConfig::maxReplyBytes);
     auto connection = std::make_shared<MyNetConnection>(request, delegate, responseType);
     if (!connection->isStarted())
         return nullptr;

@@ -1,11 +1,13 @@
 #include "QXTwitterHTTPURLConnection.h"
 
+#include <AppConfig.h>
 #include <Uuid.h>
 
 std::shared_ptr<QXTwitterHTTPURLConnection> QXTwitterHTTPURLConnection::create(kit::UrlRequest& request,
                                                                                kit::UrlConnectionDelegate* delegate,
                                                                                int requestType, int responseType)
 {
+    request.setMaximumReplyBytes(AppConfig::maxReplyBytes);
     auto connection = std::make_shared<QXTwitterHTTPURLConnection>(request, delegate, requestType, responseType);
     if (!connection->isStarted())
         return nullptr;

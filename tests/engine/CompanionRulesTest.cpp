@@ -2,6 +2,7 @@
 // that report nothing, and the reply readers.
 #include "TestSupport.h"
 
+#include <AppConfig.h>
 #include <MyNetEngine.h>
 #include <MyNetEngineParser.h>
 
@@ -126,6 +127,21 @@ TEST_F(CompanionRules, BadEndingsReportNothingAndLeaveNoConnection)
     sent();
     EXPECT_EQ(delegate.events, QStringList{"items"});
     EXPECT_FALSE(delegate.items.has_value());
+}
+
+TEST_F(CompanionRules, AReplyPastTheSizeCapFailsWhileItIsRead)
+{
+    const QByteArray item = "<item><title>t</title></item>";
+    server.body = "<r>" + item.repeated(int(AppConfig::maxReplyBytes / item.size()) + 1) + "</r>";
+    for (const bool announced : {true, false}) {
+        server.announceLength = announced;
+        delegate.events.clear();
+        engine.getChannelList(1);
+        EXPECT_TRUE(waitUntil([&] { return !server.requests.isEmpty() && engine.numberOfConnections() == 0; }, 30000));
+        server.requests.clear();
+        ASSERT_EQ(delegate.events.size(), 1) << "announced " << announced;
+        EXPECT_TRUE(delegate.events[0].startsWith("failed ReplyTooLarge")) << delegate.events[0].toStdString();
+    }
 }
 
 TEST_F(CompanionRules, ClosingAllSendsNothing)

@@ -2,6 +2,7 @@
 // and body rules, headers, refusals that send nothing, and the callback orders.
 #include "TestSupport.h"
 
+#include <AppConfig.h>
 #include <QXTwitterEngine.h>
 
 #include <QTemporaryDir>
@@ -327,6 +328,29 @@ TEST_F(RequestRules, ARefusedConnectionIsAFailure)
     ASSERT_TRUE(waitUntil([&] { return delegate.finished(id); }));
     EXPECT_EQ(delegate.namesFor(id), (QStringList{"connectionStarted", "requestFailed", "connectionFinished"}));
     EXPECT_EQ(delegate.errors.value(0).domain, kit::NetError::transportDomain);
+}
+
+TEST_F(RequestRules, AReplyPastTheSizeCapFailsWhileItIsRead)
+{
+    const QByteArray element = "<status><id>1</id></status>";
+    server.body = "<statuses>" + element.repeated(int(AppConfig::maxReplyBytes / element.size()) + 1) + "</statuses>";
+    for (const bool announced : {true, false}) {
+        server.announceLength = announced;
+        delegate.events.clear();
+        delegate.errors.clear();
+        const QString id = engine->getHomeTimelineSinceID(0, 1, 20);
+        ASSERT_TRUE(waitUntil([&] { return delegate.finished(id); }, 30000)) << "announced " << announced;
+        EXPECT_EQ(delegate.namesFor(id), (QStringList{"connectionStarted", "requestFailed", "connectionFinished"}))
+            << "announced " << announced;
+        EXPECT_EQ(delegate.errors.value(0).code, kit::NetError::replyTooLargeCode) << "announced " << announced;
+        server.requests.clear();
+    }
+    // A reply of exactly the cap is read whole.
+    server.body = "<statuses>" + QByteArray(AppConfig::maxReplyBytes - 21, ' ') + "</statuses>";
+    ASSERT_EQ(server.body.size(), AppConfig::maxReplyBytes);
+    const QString id = engine->getHomeTimelineSinceID(0, 1, 20);
+    ASSERT_TRUE(waitUntil([&] { return delegate.finished(id); }, 30000));
+    EXPECT_TRUE(delegate.namesFor(id).contains("requestSucceeded"));
 }
 
 TEST_F(RequestRules, AReplyThatNeverComesTimesOut)

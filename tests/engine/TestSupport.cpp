@@ -36,9 +36,14 @@ struct RecordingServer::Impl {
     explicit Impl(RecordingServer& owner)
         : server([&owner](QTcpSocket* socket, const RecordedRequest& request) {
               owner.requests.append(request);
-              if (owner.answer)
+              if (owner.answer && owner.announceLength) {
                   testsupport::LoopbackHttpServer::reply(socket, QByteArray::number(owner.status) + " X", "text/xml",
                                                          owner.body);
+              } else if (owner.answer) {
+                  socket->write("HTTP/1.1 " + QByteArray::number(owner.status)
+                                + " X\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n" + owner.body);
+                  socket->disconnectFromHost();
+              }
           })
     {
     }

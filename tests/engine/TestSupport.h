@@ -40,6 +40,8 @@ public:
     int status = 200;
     QByteArray body = "<ok/>";
     bool answer = true; // false: read the request, never reply
+    // false: the reply gives no Content-Length; its end is the end of the connection.
+    bool announceLength = true;
 
 private:
     struct Impl;

@@ -6,8 +6,10 @@
 namespace kit {
 
 struct NetError {
-    // Transfer failures of the URL loading (code: QNetworkReply::NetworkError).
+    // Transfer failures of the URL loading (code: QNetworkReply::NetworkError, or one below).
     static constexpr const char* transportDomain = "kit.url";
+    // The reply's body grew past the request's limit; the load was stopped.
+    static constexpr int replyTooLargeCode = 10000;
 
     QString domain;
     int code = 0;

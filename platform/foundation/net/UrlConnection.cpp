@@ -167,6 +167,8 @@ struct UrlConnection::State {
     bool done = false;
     bool responded = false;
     int challenges = 0;
+    qint64 maxBytes = 0; // 0: no limit
+    qint64 received = 0;
 
     bool live() const { return !cancelled && !done && delegate; }
 
@@ -176,6 +178,9 @@ struct UrlConnection::State {
             return;
         responded = true;
         delegate->didReceiveResponse(owner, responseOf(reply));
+        const QVariant length = reply ? reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+        if (live() && maxBytes > 0 && length.isValid() && length.toLongLong() > maxBytes)
+            failTooLarge();
     }
 
     void deliverAvailableData()
@@ -183,8 +188,24 @@ struct UrlConnection::State {
         if (!live() || !reply)
             return;
         const QByteArray chunk = reply->readAll();
-        if (!chunk.isEmpty())
+        received += chunk.size();
+        if (maxBytes > 0 && received > maxBytes)
+            failTooLarge();
+        else if (!chunk.isEmpty())
             delegate->didReceiveData(owner, chunk);
+    }
+
+    // Stops a reply that brings more than the request allows, and reports it.
+    void failTooLarge()
+    {
+        NetError error;
+        error.domain = NetError::transportDomain;
+        error.code = NetError::replyTooLargeCode;
+        error.httpStatus = httpStatusOf(reply);
+        error.description = QStringLiteral("ReplyTooLarge (more than %1 bytes)").arg(maxBytes);
+        done = true;
+        release();
+        delegate->didFailWithError(owner, error);
     }
 
     void release()
@@ -273,6 +294,7 @@ void UrlConnection::start(const UrlRequest& request)
         device->setParent(reply);
     }
     d->reply = reply;
+    d->maxBytes = request.maximumReplyBytes();
     m_started = true;
 
     // Queued, so that no event can reach the delegate inside this constructor.

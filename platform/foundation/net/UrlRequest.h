@@ -41,6 +41,11 @@ public:
     double timeoutInterval() const { return m_timeout; }
     void setTimeoutInterval(double seconds) { m_timeout = seconds; }
 
+    // The most bytes the reply's body may bring; a longer one fails the load while it is read
+    // (NetError::replyTooLargeCode). 0: no limit.
+    qint64 maximumReplyBytes() const { return m_maxReplyBytes; }
+    void setMaximumReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
+
     bool httpShouldHandleCookies() const { return m_handleCookies; }
     void setHttpShouldHandleCookies(bool handle) { m_handleCookies = handle; }
 
@@ -54,6 +59,7 @@ private:
     QByteArray m_body;
     CachePolicy m_cachePolicy = CachePolicy::UseProtocolCachePolicy;
     double m_timeout = 60.0;
+    qint64 m_maxReplyBytes = 0;
     bool m_handleCookies = true;
 };
 
