@@ -39,6 +39,7 @@ constexpr int TokenUnknown = 3009;
 constexpr int HttpsRequired = 3010;
 constexpr int XAuthModeWrong = 3011;
 constexpr int LoginRefused = 3012;
+constexpr int TokenReadOnly = 3013;
 
 // Asked for through the control endpoint.
 constexpr int InjectedFault = 9001;

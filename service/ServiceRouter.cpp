@@ -158,6 +158,10 @@ HttpReply ServiceRouter::api(const ServiceRequest& request, const QString& path,
     if (!owner)
         return ReplyWriter::errorReply(401, path, errors::TokenUnknown, QStringLiteral("token unknown or expired"));
     *userId = *owner;
+    // A channel's token pair is handed to every client that lists the channels: it reads the
+    // account's timeline, it does not write as that account.
+    if (request.method != "GET" && mStore.isChannelToken(verdict.token))
+        return ReplyWriter::errorReply(403, path, errors::TokenReadOnly, QStringLiteral("a channel's token is read-only"));
     return mApi.handle(request, path, *owner);
 }
 

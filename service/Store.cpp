@@ -704,6 +704,13 @@ QList<Channel> Store::channels()
     });
 }
 
+bool Store::isChannelToken(const QString& token)
+{
+    auto st = mDb.prepare("SELECT 1 FROM channels WHERE token = ?");
+    st.bindAll({token});
+    return st.next();
+}
+
 QByteArray Store::channelThumbnail(qint64 channelId)
 {
     auto st = mDb.prepare("SELECT thumbnail FROM channels WHERE id = ?");

@@ -125,6 +125,8 @@ public:
     void addToken(const TokenPair& pair, qint64 userId);
     std::optional<QString> tokenSecret(const QString& token);
     std::optional<qint64> tokenUser(const QString& token);
+    // Whether `token` is one a channel hands out (such tokens read, never write).
+    bool isChannelToken(const QString& token);
 
     // Posts.
     qint64 addStatus(const Status& status); // returns the new id; mentions are recorded

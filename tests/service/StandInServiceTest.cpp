@@ -448,6 +448,31 @@ TEST_F(StandInServiceTest, ChannelsCarryTokensOfTheirAccounts)
         EXPECT_EQ(home.status, 200);
         EXPECT_FALSE(statusIds(home).isEmpty()) << item->value("title").toStdString();
     }
+
+    // Everybody who lists the channels holds their token pairs: they read, they never write.
+    StandInClient channel(*service);
+    channel.setToken({items[0]->value("access_token_key"), items[0]->value("access_token_secret")});
+    const auto ownLatest = [&] { return statusIds(channel.get("statuses/user_timeline.xml", {{"count", "1"}})); };
+    const QStringList latestBefore = ownLatest();
+    const QString someonesPost = statusIds(channel.get("statuses/home_timeline.xml", {{"count", "1"}})).value(0);
+    ASSERT_FALSE(someonesPost.isEmpty());
+    const struct {
+        QString path;
+        Params form;
+    } writes[] = {
+        {"statuses/update.xml", {{"status", "频道令牌发的"}}},
+        {"statuses/comment.xml", {{"id", someonesPost}, {"comment", "频道令牌评论"}}},
+        {"friendships/create.xml", {{"user_id", kDemoAccountId}}},
+        {"favorites/create/" + someonesPost + ".xml", {}},
+    };
+    for (const auto& write : writes) {
+        const Reply refused = channel.post(write.path, write.form);
+        EXPECT_EQ(refused.status, 403) << write.path.toStdString() << ": " << refused.body.constData();
+        const XmlNode error = parseXml(refused.body);
+        EXPECT_EQ(error.name, "hash") << write.path.toStdString();
+        EXPECT_EQ(error.value("error_code"), "3013") << write.path.toStdString();
+    }
+    EXPECT_EQ(ownLatest(), latestBefore) << "nothing was posted as the channel's account";
     EXPECT_TRUE(parseXml(client.fetch(service->companionBaseUrl() + "/api/i_" + kCompanionAppId
                                       + "/index.php?a=channel_list&pn=2&version=1100")
                              .body)
