@@ -81,6 +81,48 @@ bool readValue(QXmlStreamReader& xml, QVariant& out, int depth)
     return true;
 }
 
+// Whether XML text can hold `text`: no lone surrogate, no control character but tab, line feed
+// and carriage return, neither U+FFFE nor U+FFFF. The writer would put any of them into the file
+// as it is, and the reader would then refuse the whole file.
+bool xmlCanCarry(const QString& text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 == n || !QChar::isLowSurrogate(text[i + 1].unicode()))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c) || (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xfffe
+                   || c == 0xffff) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A text element. A carriage return goes in as a character reference: written as it is, the
+// reader would turn it into a line feed.
+bool writeText(QXmlStreamWriter& xml, const QString& element, const QString& text)
+{
+    if (!xmlCanCarry(text))
+        return false;
+    if (!text.contains(u'\r')) {
+        xml.writeTextElement(element, text);
+        return true;
+    }
+    xml.writeStartElement(element);
+    const QStringList pieces = text.split(u'\r');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("#13"));
+        if (!pieces[i].isEmpty())
+            xml.writeCharacters(pieces[i]);
+    }
+    xml.writeEndElement();
+    return true;
+}
+
 bool writeValue(QXmlStreamWriter& xml, const QVariant& value, int depth)
 {
     if (depth > kMaxDepth)
@@ -90,8 +132,7 @@ bool writeValue(QXmlStreamWriter& xml, const QVariant& value, int depth)
         xml.writeStartElement("dict");
         const QVariantMap map = value.toMap();
         for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-            xml.writeTextElement("key", it.key());
-            if (!writeValue(xml, it.value(), depth + 1))
+            if (!writeText(xml, QStringLiteral("key"), it.key()) || !writeValue(xml, it.value(), depth + 1))
                 return false;
         }
         xml.writeEndElement();
@@ -107,8 +148,7 @@ bool writeValue(QXmlStreamWriter& xml, const QVariant& value, int depth)
         return true;
     }
     case QMetaType::QString:
-        xml.writeTextElement("string", value.toString());
-        return true;
+        return writeText(xml, QStringLiteral("string"), value.toString());
     case QMetaType::Bool:
         xml.writeEmptyElement(value.toBool() ? "true" : "false");
         return true;

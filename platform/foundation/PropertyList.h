@@ -13,9 +13,11 @@ namespace kit::PropertyList {
 QVariant fromXml(const QByteArray& xml);
 QVariant readFile(const QString& path);
 
-// Null when the value holds a type a plist cannot carry.
+// Null when the value holds a type a plist cannot carry, or a text XML cannot carry (a lone
+// surrogate, a control character other than tab, line feed and carriage return, U+FFFE, U+FFFF).
 QByteArray toXml(const QVariant& value);
-// Writes atomically (a temporary file that then takes the file's place). False on failure.
+// Writes atomically (a temporary file that then takes the file's place). False on failure, and
+// for a value toXml() refuses; the file stays as it was.
 bool writeFile(const QString& path, const QVariant& value);
 
 } // namespace kit::PropertyList

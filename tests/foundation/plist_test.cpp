@@ -52,6 +52,38 @@ TEST(PropertyList, BrokenInputReadsAsNothing)
     EXPECT_FALSE(kit::PropertyList::readFile(testsupport::tempHome().path() + "/missing.plist").isValid());
 }
 
+TEST(PropertyList, TextXmlCannotCarryIsRefusedAndTheOldFileStays)
+{
+    const QString path = testsupport::tempHome().path() + "/guarded.plist";
+    ASSERT_TRUE(kit::PropertyList::writeFile(path, sampleRecord()));
+    const QString highAlone(QChar(0xd83d));
+    const QString lowAlone(QChar(0xde00));
+    struct Case {
+        const char* what;
+        QVariant value;
+    };
+    const Case refused[] = {
+        {"a lone high surrogate", QVariantMap{{"text", "a" + highAlone}}},
+        {"a lone low surrogate", QVariantMap{{"text", lowAlone + "b"}}},
+        {"a swapped pair", QVariantMap{{"text", lowAlone + highAlone}}},
+        {"NUL", QVariantMap{{"text", QString(QChar(0))}}},
+        {"a C0 control character", QVariantMap{{"text", QStringLiteral("x\x01y")}}},
+        {"escape", QVariantMap{{"text", QStringLiteral("\x1b[0m")}}},
+        {"U+FFFF", QVariantMap{{"text", QString(QChar(0xffff))}}},
+        {"in a key", QVariantMap{{QStringLiteral("k\x02"), "v"}}},
+        {"deep in a list", QVariantMap{{"l", QVariantList{QVariantMap{{"t", QStringList{"ok", highAlone}}}}}}},
+    };
+    for (const Case& c : refused) {
+        EXPECT_TRUE(kit::PropertyList::toXml(c.value).isEmpty()) << c.what;
+        EXPECT_FALSE(kit::PropertyList::writeFile(path, c.value)) << c.what;
+        EXPECT_EQ(kit::PropertyList::readFile(path), QVariant(sampleRecord())) << c.what << ": the old file stays";
+    }
+    // What XML text does carry goes through unchanged.
+    const QVariantMap carried{{"text", QStringLiteral("tab\tline\nreturn\r emoji \U0001F600 end \uFFFD")}};
+    ASSERT_TRUE(kit::PropertyList::writeFile(path, carried));
+    EXPECT_EQ(kit::PropertyList::readFile(path), QVariant(carried));
+}
+
 TEST(PropertyList, FilesAreReadableByAnIndependentPlistReader)
 {
     const QString python = QStandardPaths::findExecutable("python3");
