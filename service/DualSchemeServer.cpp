@@ -16,8 +16,8 @@ namespace {
 constexpr char kTlsHandshakeRecord = 0x16;
 }
 
-DualSchemeServer::DualSchemeServer(const QSslConfiguration& tls, QObject* parent)
-    : QTcpServer(parent), mTls(tls)
+DualSchemeServer::DualSchemeServer(const QSslConfiguration& tls, const RequestLimits& limits, QObject* parent)
+    : QTcpServer(parent), mTls(tls), mLimits(limits)
 {
 }
 
@@ -82,6 +82,7 @@ void DualSchemeServer::startTls(QSslSocket* socket)
 void DualSchemeServer::handOver(QTcpSocket* socket)
 {
     socket->setParent(nullptr);
+    guardRequests(socket, mLimits);
     addPendingConnection(socket);
     emit newConnection();
 }

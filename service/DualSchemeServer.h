@@ -2,7 +2,9 @@
 // A loopback listener that serves plain HTTP and TLS on one port: the first byte a client sends
 // tells them apart (a TLS handshake starts with the record type 0x16, an HTTP request with a
 // letter). Sockets are handed on only once they are ready: plain ones at once, TLS ones after the
-// handshake, so the HTTP layer above never sees the difference.
+// handshake, so the HTTP layer above never sees the difference; each under a request gate.
+#include "RequestGate.h"
+
 #include <QSslConfiguration>
 #include <QTcpServer>
 
@@ -11,7 +13,7 @@ namespace service {
 class DualSchemeServer : public QTcpServer {
     Q_OBJECT
 public:
-    DualSchemeServer(const QSslConfiguration& tls, QObject* parent = nullptr);
+    DualSchemeServer(const QSslConfiguration& tls, const RequestLimits& limits, QObject* parent = nullptr);
 
     // How long a connection may stay silent before its first byte, or in its TLS handshake.
     static constexpr int kGreetingTimeoutMs = 30000;
@@ -24,6 +26,7 @@ private:
     void handOver(QTcpSocket* socket);
 
     QSslConfiguration mTls;
+    RequestLimits mLimits;
 };
 
 } // namespace service

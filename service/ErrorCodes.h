@@ -8,6 +8,7 @@ constexpr int ParameterInvalid = 1002;
 constexpr int NoSuchOperation = 1003;
 constexpr int MethodNotAllowed = 1004;
 constexpr int StorageFailed = 1005;
+constexpr int RequestTooLarge = 1006;
 
 // What the request asks for.
 constexpr int UserNotFound = 2001;

@@ -1,6 +1,7 @@
 #include "HttpMessage.h"
 
 #include <QRegularExpression>
+#include <QTextStream>
 
 namespace service {
 
@@ -44,12 +45,51 @@ QByteArray reasonPhrase(int status)
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 411: return "Length Required";
     case 413: return "Payload Too Large";
+    case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 502: return "Bad Gateway";
     case 503: return "Service Unavailable";
     default: return status < 400 ? "OK" : "Error";
     }
+}
+
+QByteArray wireBytes(const HttpReply& reply, const QByteArray& body, qsizetype declaredLength, bool close)
+{
+    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    bytes += "Server: corvane-service\r\n";
+    bytes += "Content-Type: " + reply.contentType + "\r\n";
+    bytes += "Content-Length: " + QByteArray::number(declaredLength) + "\r\n";
+    bytes += "Cache-Control: no-store\r\n";
+    bytes += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
+    bytes += "\r\n";
+    bytes += body;
+    return bytes;
+}
+
+QString normalizedPath(const QString& decoded)
+{
+    QString path = decoded;
+    // The companion's addresses carry "//" after the base URL; one slash means the same here.
+    static const QRegularExpression runs(QStringLiteral("/{2,}"));
+    path.replace(runs, QStringLiteral("/"));
+    while (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    return path;
+}
+
+void logRequest(const QByteArray& method, bool tls, const QString& path, const QString& outcome)
+{
+    QString line = QStringLiteral("%1 %2 /%3 -> %4")
+                       .arg(QString::fromLatin1(method), tls ? QStringLiteral("https") : QStringLiteral("http"), path,
+                            outcome);
+    // A path may carry escaped line breaks; one request stays one line.
+    for (QChar& c : line)
+        if (c.unicode() < 0x20)
+            c = QLatin1Char('?');
+    static QTextStream out(stdout);
+    out << line << Qt::endl;
 }
 
 namespace {

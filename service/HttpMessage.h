@@ -51,6 +51,15 @@ struct HttpReply {
 // The reason phrase of a status code for the status line.
 QByteArray reasonPhrase(int status);
 
+// What a reply looks like on the wire; `declaredLength` may promise more than `body` holds.
+QByteArray wireBytes(const HttpReply& reply, const QByteArray& body, qsizetype declaredLength, bool close);
+
+// A decoded request path as the stand-in routes it: no leading "/", runs of "/" made one.
+QString normalizedPath(const QString& decoded);
+
+// The one log line of a request: method, scheme, path and outcome; never query, headers or body.
+void logRequest(const QByteArray& method, bool tls, const QString& path, const QString& outcome);
+
 // Splits a multipart/form-data body by the boundary named in `contentType`. Text fields arrive
 // percent-encoded from the client (it escapes every value it puts into a form), so their values
 // are decoded; file parts keep their bytes. Returns false for a body that cannot be read.

@@ -15,7 +15,6 @@ namespace {
 constexpr int kMiddleWidth = 440;
 constexpr int kThumbnailSide = 120;
 constexpr int kLargestSide = 2048;
-constexpr qint64 kLargestUpload = 10 * 1024 * 1024;
 
 QByteArray jpeg(const QImage& image, int quality = 85)
 {

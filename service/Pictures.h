@@ -8,6 +8,9 @@
 
 namespace service {
 
+// The largest picture the stand-in takes from the client.
+inline constexpr qint64 kLargestUpload = 10 * 1024 * 1024;
+
 struct PictureSet {
     QByteArray large;
     QByteArray middle;

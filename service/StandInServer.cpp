@@ -5,10 +5,8 @@
 
 #include <QHttpServerRequest>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSslSocket>
 #include <QTcpSocket>
-#include <QTextStream>
 #include <QTimer>
 
 #include <sys/socket.h>
@@ -37,41 +35,6 @@ QByteArray header(const QHttpServerRequest& request, const QByteArray& name)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             return value;
     return QByteArray();
-}
-
-QString normalizedPath(const QString& decoded)
-{
-    QString path = decoded;
-    // The companion's addresses carry "//" after the base URL; one slash means the same here.
-    static const QRegularExpression runs(QStringLiteral("/{2,}"));
-    path.replace(runs, QStringLiteral("/"));
-    while (path.startsWith(QLatin1Char('/')))
-        path.remove(0, 1);
-    return path;
-}
-
-void log(QString line)
-{
-    // A path may carry escaped line breaks; one request stays one line.
-    for (QChar& c : line)
-        if (c.unicode() < 0x20)
-            c = QLatin1Char('?');
-    static QTextStream out(stdout);
-    out << line << Qt::endl;
-}
-
-// What a reply looks like on the wire; `declaredLength` may promise more than `body` holds.
-QByteArray wireBytes(const HttpReply& reply, const QByteArray& body, qsizetype declaredLength, bool close)
-{
-    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
-    bytes += "Server: corvane-service\r\n";
-    bytes += "Content-Type: " + reply.contentType + "\r\n";
-    bytes += "Content-Length: " + QByteArray::number(declaredLength) + "\r\n";
-    bytes += "Cache-Control: no-store\r\n";
-    bytes += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
-    bytes += "\r\n";
-    bytes += body;
-    return bytes;
 }
 
 // Closes the connection with a reset instead of an orderly end.
@@ -125,11 +88,7 @@ bool StandInServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
     QString note;
     if (routed.userId)
         note += QStringLiteral(" user %1").arg(routed.userId);
-    const auto logOutcome = [&](const QString& outcome) {
-        log(QStringLiteral("%1 %2 /%3 -> %4%5")
-                .arg(QString::fromLatin1(request.method), request.tls ? QStringLiteral("https") : QStringLiteral("http"),
-                     request.path, outcome, note));
-    };
+    const auto logOutcome = [&](const QString& outcome) { logRequest(request.method, request.tls, request.path, outcome + note); };
 
     HttpReply reply = routed.reply;
     QByteArray body = reply.body;

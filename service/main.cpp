@@ -82,7 +82,11 @@ int main(int argc, char* argv[])
         QStringLiteral("Sets a key of the companion configuration (KEY=VALUE, an empty value removes the key, "
                        "_reset=empty starts from nothing). Repeatable."),
         QStringLiteral("KEY=VALUE"));
-    parser.addOptions({portOption, dataOption, faultOption, appInfoOption});
+    const QCommandLineOption headTimeoutOption(
+        QStringLiteral("head-timeout-ms"),
+        QStringLiteral("How long a request may take to send its request line and headers before its connection closes."),
+        QStringLiteral("MS"), QString::number(service::RequestLimits::kHeadTimeoutMs));
+    parser.addOptions({portOption, dataOption, faultOption, appInfoOption, headTimeoutOption});
     parser.process(app);
 
     bool portOk = false;
@@ -93,6 +97,12 @@ int main(int argc, char* argv[])
     if (!QDir().mkpath(dataDir))
         return fail(QStringLiteral("cannot make the data folder %1").arg(dataDir));
     QFile::setPermissions(dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    service::RequestLimits limits;
+    bool timeoutOk = false;
+    limits.headTimeoutMs = parser.value(headTimeoutOption).toInt(&timeoutOk);
+    if (!timeoutOk || limits.headTimeoutMs <= 0)
+        return fail(QStringLiteral("--head-timeout-ms wants a positive number"));
 
     QList<service::Fault> faults;
     for (const QString& faultText : parser.values(faultOption)) {
@@ -109,7 +119,7 @@ int main(int argc, char* argv[])
         return fail(error);
 
     // The HTTP server takes the listener over (it becomes its parent) once bound.
-    auto listener = std::make_unique<service::DualSchemeServer>(tls->configuration);
+    auto listener = std::make_unique<service::DualSchemeServer>(tls->configuration, limits);
     if (!listener->listen(QHostAddress::LocalHost, quint16(port)))
         return fail(QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(port).arg(listener->errorString()));
     const quint16 actualPort = listener->serverPort();

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -47,6 +48,44 @@ QByteArray jpegPicture(int width, int height)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
     return bytes;
+}
+
+// What came back on a raw connection, plain or TLS, that sent `bytes`: read until the server
+// closed the connection or `limitMs` passed.
+struct RawExchange {
+    QByteArray received;
+    bool closedByServer = false;
+    int status() const { return received.startsWith("HTTP/1.1 ") ? received.mid(9, 3).toInt() : 0; }
+    QByteArray body() const { return received.mid(received.indexOf("\r\n\r\n") + 4); }
+};
+
+RawExchange exchange(const StandInProcess& service, bool tls, const QByteArray& bytes, int limitMs = 15000)
+{
+    QSslSocket socket;
+    socket.setSslConfiguration(service.sslConfiguration());
+    RawExchange result;
+    if (tls) {
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), service.port());
+        if (!socket.waitForEncrypted(10000))
+            return result;
+    } else {
+        socket.connectToHost(QHostAddress::LocalHost, service.port());
+        if (!socket.waitForConnected(10000))
+            return result;
+    }
+    socket.write(bytes);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < limitMs && socket.state() == QAbstractSocket::ConnectedState) {
+        if (socket.bytesToWrite() > 0)
+            socket.waitForBytesWritten(20);
+        else
+            socket.waitForReadyRead(20);
+        result.received += socket.readAll();
+    }
+    result.received += socket.readAll();
+    result.closedByServer = socket.state() != QAbstractSocket::ConnectedState;
+    return result;
 }
 
 class StandInServiceTest : public ::testing::Test {
@@ -181,6 +220,69 @@ TEST_F(StandInServiceTest, PlainHttpAndTlsShareOnePort)
     loop.exec();
     EXPECT_EQ(refused->error(), QNetworkReply::SslHandshakeFailedError);
     delete refused;
+}
+
+TEST_F(StandInServiceTest, OversizedRequestsAreRefusedRightAfterTheirHead)
+{
+    const QByteArray host = "Host: " + service->apiHost().toUtf8() + "\r\n";
+    // The bodies announced here are never sent: an answer that waited for them would not come.
+    struct Case {
+        const char* what;
+        QByteArray request;
+        int status;
+    };
+    const Case cases[] = {
+        {"a body past the largest upload", "POST /statuses/upload.xml HTTP/1.1\r\n" + host
+             + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 104857600\r\n\r\n", 413},
+        {"a chunked body", "POST /statuses/update.xml HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n", 411},
+        {"headers past 64 KiB, never ended", "GET /statuses/home_timeline.xml HTTP/1.1\r\n" + host + "X-Long: "
+             + QByteArray(70 * 1024, 'a'), 431},
+        {"a 16 MiB header line", "GET /statuses/home_timeline.xml HTTP/1.1\r\n" + host + "X-Long: "
+             + QByteArray(16 * 1024 * 1024, 'a') + "\r\n\r\n", 431},
+    };
+    for (const bool tls : {false, true}) {
+        for (const Case& c : cases) {
+            const RawExchange answer = exchange(*service, tls, c.request);
+            const std::string what = std::string(c.what) + (tls ? " (https)" : " (http)");
+            EXPECT_EQ(answer.status(), c.status) << what << ": " << answer.received.left(300).constData();
+            EXPECT_EQ(parseXml(answer.body()).name, "hash") << what;
+            EXPECT_TRUE(answer.closedByServer) << what;
+        }
+    }
+    // The largest upload gets through to the signature check.
+    const QByteArray largest(10 * 1024 * 1024 + 4096, 'p');
+    const RawExchange unsignedUpload = exchange(*service, false, "POST /statuses/upload.xml HTTP/1.1\r\n" + host
+                                                     + "Connection: close\r\nContent-Type: application/octet-stream\r\n"
+                                                     + "Content-Length: " + QByteArray::number(largest.size())
+                                                     + "\r\n\r\n" + largest);
+    EXPECT_EQ(unsignedUpload.status(), 401) << unsignedUpload.received.left(300).constData();
+    // And the stand-in answers as before.
+    EXPECT_EQ(signedIn(kDemoLogin, kDemoPassword)->get("account/verify_credentials.xml").status, 200);
+}
+
+TEST(StandInServiceLimits, ARequestWhoseHeadDoesNotCompleteIsClosed)
+{
+    StandInProcess service;
+    ASSERT_TRUE(service.start({"--head-timeout-ms", "300"})) << service.errorText().toStdString();
+    const QByteArray host = "Host: " + service.apiHost().toUtf8() + "\r\n";
+    for (const bool tls : {false, true}) {
+        const RawExchange halfOpen = exchange(service, tls, "GET /control/health HTTP/1.1\r\n" + host, 10000);
+        EXPECT_TRUE(halfOpen.closedByServer) << (tls ? "https" : "http");
+        EXPECT_TRUE(halfOpen.received.isEmpty()) << halfOpen.received.constData();
+    }
+    // A connection that finished its request and waits for the next one is left open.
+    QTcpSocket idle;
+    idle.connectToHost(QHostAddress::LocalHost, service.port());
+    ASSERT_TRUE(idle.waitForConnected(5000));
+    idle.write("GET /control/health HTTP/1.1\r\n" + host + "\r\n");
+    QByteArray answer;
+    while (!answer.endsWith("ok\n") && idle.waitForReadyRead(5000))
+        answer += idle.readAll();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.constData();
+    EXPECT_FALSE(idle.waitForDisconnected(1200)) << "an idle keep-alive connection was closed";
+    idle.write("GET /control/health HTTP/1.1\r\n" + host + "\r\n");
+    ASSERT_TRUE(idle.waitForReadyRead(5000));
+    EXPECT_TRUE(idle.readAll().startsWith("HTTP/1.1 200"));
 }
 
 TEST_F(StandInServiceTest, APostAppearsInTheHomeTimelineOfAFollower)
