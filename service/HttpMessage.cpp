@@ -81,9 +81,9 @@ QString normalizedPath(const QString& decoded)
 
 void logRequest(const QByteArray& method, bool tls, const QString& path, const QString& outcome)
 {
-    QString line = QStringLiteral("%1 %2 /%3 -> %4")
-                       .arg(QString::fromLatin1(method), tls ? QStringLiteral("https") : QStringLiteral("http"), path,
-                            outcome);
+    QString line =
+        QStringLiteral("%1 %2 /%3 -> %4")
+            .arg(QString::fromLatin1(method), tls ? QStringLiteral("https") : QStringLiteral("http"), path, outcome);
     // A path may carry escaped line breaks; one request stays one line.
     for (QChar& c : line)
         if (c.unicode() < 0x20)

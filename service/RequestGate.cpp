@@ -34,8 +34,8 @@ RequestLine requestLineOf(const QByteArray& head)
     if (!parts.value(0).isEmpty())
         line.method = parts.value(0).left(16);
     const QByteArray target = parts.value(1);
-    line.path = normalizedPath(QUrl::fromPercentEncoding(target.left(target.indexOf('?') < 0 ? target.size()
-                                                                                            : target.indexOf('?'))));
+    line.path = normalizedPath(
+        QUrl::fromPercentEncoding(target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'))));
     return line;
 }
 
@@ -104,7 +104,8 @@ private:
             const qsizetype end = m_head.indexOf("\r\n\r\n", qMax<qsizetype>(0, before - 3));
             if (end < 0 || end + 4 > m_limits.maxHeadBytes) {
                 if (m_head.size() > m_limits.maxHeadBytes)
-                    refuse(431, errors::RequestTooLarge, QStringLiteral("request headers larger than %1 bytes").arg(m_limits.maxHeadBytes));
+                    refuse(431, errors::RequestTooLarge,
+                           QStringLiteral("request headers larger than %1 bytes").arg(m_limits.maxHeadBytes));
                 return;
             }
             pos += end + 4 - before;
@@ -115,7 +116,8 @@ private:
                 return;
             }
             if (framing.length > m_limits.maxBodyBytes) {
-                refuse(413, errors::RequestTooLarge, QStringLiteral("request body larger than %1 bytes").arg(m_limits.maxBodyBytes));
+                refuse(413, errors::RequestTooLarge,
+                       QStringLiteral("request body larger than %1 bytes").arg(m_limits.maxBodyBytes));
                 return;
             }
             m_bodyLeft = framing.length;
@@ -166,15 +168,12 @@ private:
     RequestLimits m_limits;
     bool m_tls = false;
     QTimer m_headTimer;
-    QByteArray m_head;    // the head of the current request so far, at most the limit and 4 bytes
+    QByteArray m_head;     // the head of the current request so far, at most the limit and 4 bytes
     qint64 m_bodyLeft = 0; // bytes of the current request's body still to come
 };
 
 } // namespace
 
-void guardRequests(QTcpSocket* socket, const RequestLimits& limits)
-{
-    new RequestGate(socket, limits);
-}
+void guardRequests(QTcpSocket* socket, const RequestLimits& limits) { new RequestGate(socket, limits); }
 
 } // namespace service

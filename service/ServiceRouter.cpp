@@ -161,7 +161,8 @@ HttpReply ServiceRouter::api(const ServiceRequest& request, const QString& path,
     // A channel's token pair is handed to every client that lists the channels: it reads the
     // account's timeline, it does not write as that account.
     if (request.method != "GET" && mStore.isChannelToken(verdict.token))
-        return ReplyWriter::errorReply(403, path, errors::TokenReadOnly, QStringLiteral("a channel's token is read-only"));
+        return ReplyWriter::errorReply(403, path, errors::TokenReadOnly,
+                                       QStringLiteral("a channel's token is read-only"));
     return mApi.handle(request, path, *owner);
 }
 

@@ -88,7 +88,9 @@ bool StandInServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
     QString note;
     if (routed.userId)
         note += QStringLiteral(" user %1").arg(routed.userId);
-    const auto logOutcome = [&](const QString& outcome) { logRequest(request.method, request.tls, request.path, outcome + note); };
+    const auto logOutcome = [&](const QString& outcome) {
+        logRequest(request.method, request.tls, request.path, outcome + note);
+    };
 
     HttpReply reply = routed.reply;
     QByteArray body = reply.body;

@@ -57,11 +57,11 @@ bool makeIdentity(QByteArray* certificatePem, QByteArray* keyPem)
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("127.0.0.1"),
                                -1, -1, 0);
     X509_set_issuer_name(cert.get(), name);
-    if (!addExtension(cert.get(), NID_basic_constraints, "critical,CA:FALSE")
-        || !addExtension(cert.get(), NID_key_usage, "critical,digitalSignature")
-        || !addExtension(cert.get(), NID_ext_key_usage, "serverAuth")
-        || !addExtension(cert.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost")
-        || !addExtension(cert.get(), NID_subject_key_identifier, "hash"))
+    if (!addExtension(cert.get(), NID_basic_constraints, "critical,CA:FALSE") ||
+        !addExtension(cert.get(), NID_key_usage, "critical,digitalSignature") ||
+        !addExtension(cert.get(), NID_ext_key_usage, "serverAuth") ||
+        !addExtension(cert.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") ||
+        !addExtension(cert.get(), NID_subject_key_identifier, "hash"))
         return false;
     if (X509_sign(cert.get(), key.get(), EVP_sha256()) <= 0)
         return false;
@@ -108,8 +108,8 @@ std::optional<TlsIdentity> loadOrCreateTlsIdentity(const QString& dataDir, QStri
     identity.certificatePath = QDir(folder).filePath(QStringLiteral("cert.pem"));
     identity.keyPath = QDir(folder).filePath(QStringLiteral("key.pem"));
 
-    if (!QFile::exists(identity.certificatePath) || !QFile::exists(identity.keyPath)
-        || isAuthority(readFile(identity.certificatePath))) {
+    if (!QFile::exists(identity.certificatePath) || !QFile::exists(identity.keyPath) ||
+        isAuthority(readFile(identity.certificatePath))) {
         if (!QDir().mkpath(folder)
             || !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
             *error = QStringLiteral("cannot make the folder %1").arg(folder);

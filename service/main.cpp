@@ -84,7 +84,8 @@ int main(int argc, char* argv[])
         QStringLiteral("KEY=VALUE"));
     const QCommandLineOption headTimeoutOption(
         QStringLiteral("head-timeout-ms"),
-        QStringLiteral("How long a request may take to send its request line and headers before its connection closes."),
+        QStringLiteral(
+            "How long a request may take to send its request line and headers before its connection closes."),
         QStringLiteral("MS"), QString::number(service::RequestLimits::kHeadTimeoutMs));
     parser.addOptions({portOption, dataOption, faultOption, appInfoOption, headTimeoutOption});
     parser.process(app);

@@ -226,7 +226,8 @@ void BM_CompanionPiecedText(benchmark::State& state, const char* piece, int size
 } // namespace
 
 BENCHMARK_CAPTURE(BM_CompanionPiecedText, entity_refs_512KiB, "&e;", 512 * 1024)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CompanionPiecedText, entity_refs_and_text_512KiB, "&e;x", 512 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompanionPiecedText, entity_refs_and_text_512KiB, "&e;x", 512 * 1024)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CompanionPiecedText, cdata_and_text_1700KiB, "<![CDATA[c]]>x", 1700 * 1024)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLibxml2Walk)->Unit(benchmark::kMillisecond);

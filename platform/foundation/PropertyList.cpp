@@ -93,8 +93,8 @@ bool xmlCanCarry(const QString& text)
             if (i + 1 == n || !QChar::isLowSurrogate(text[i + 1].unicode()))
                 return false;
             ++i;
-        } else if (QChar::isLowSurrogate(c) || (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xfffe
-                   || c == 0xffff) {
+        } else if (QChar::isLowSurrogate(c) || (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xfffe ||
+                   c == 0xffff) {
             return false;
         }
     }
@@ -147,8 +147,7 @@ bool writeValue(QXmlStreamWriter& xml, const QVariant& value, int depth)
         xml.writeEndElement();
         return true;
     }
-    case QMetaType::QString:
-        return writeText(xml, QStringLiteral("string"), value.toString());
+    case QMetaType::QString: return writeText(xml, QStringLiteral("string"), value.toString());
     case QMetaType::Bool:
         xml.writeEmptyElement(value.toBool() ? "true" : "false");
         return true;

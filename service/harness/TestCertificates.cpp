@@ -45,8 +45,8 @@ std::optional<PemPair> sign(EVP_PKEY* key, const char* commonName, X509* issuer,
         return std::nullopt;
     BioPtr certOut(BIO_new(BIO_s_mem()));
     BioPtr keyOut(BIO_new(BIO_s_mem()));
-    if (PEM_write_bio_X509(certOut.get(), cert.get()) != 1
-        || PEM_write_bio_PrivateKey(keyOut.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1)
+    if (PEM_write_bio_X509(certOut.get(), cert.get()) != 1 ||
+        PEM_write_bio_PrivateKey(keyOut.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1)
         return std::nullopt;
     return PemPair{bioBytes(certOut.get()), bioBytes(keyOut.get())};
 }
@@ -62,7 +62,8 @@ std::optional<PemPair> issueCertificate(const QByteArray& issuerCertificate, con
     if (!issuer || !signer || !key)
         return std::nullopt;
     return sign(key.get(), "forged", issuer.get(), signer.get(),
-                {{NID_basic_constraints, "critical,CA:FALSE"}, {NID_ext_key_usage, "serverAuth"},
+                {{NID_basic_constraints, "critical,CA:FALSE"},
+                 {NID_ext_key_usage, "serverAuth"},
                  {NID_subject_alt_name, names}});
 }
 

@@ -40,8 +40,8 @@ struct RecordingServer::Impl {
                   testsupport::LoopbackHttpServer::reply(socket, QByteArray::number(owner.status) + " X", "text/xml",
                                                          owner.body);
               } else if (owner.answer) {
-                  socket->write("HTTP/1.1 " + QByteArray::number(owner.status)
-                                + " X\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n" + owner.body);
+                  socket->write("HTTP/1.1 " + QByteArray::number(owner.status) +
+                                " X\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n" + owner.body);
                   socket->disconnectFromHost();
               }
           })

@@ -37,8 +37,8 @@ struct Identity {
 // What an attacker holding the stand-in's key would present for `names`.
 std::optional<Identity> forgeWithStandInKey(const StandIn& service, const char* names)
 {
-    const auto pem = servicetest::issueCertificate(readAll(service.caFile()),
-                                                   readAll(service.dataDir() + "/tls/key.pem"), names);
+    const auto pem =
+        servicetest::issueCertificate(readAll(service.caFile()), readAll(service.dataDir() + "/tls/key.pem"), names);
     if (!pem)
         return std::nullopt;
     return Identity{QSslCertificate(pem->certificate, QSsl::Pem), QSslKey(pem->key, QSsl::Ec, QSsl::Pem)};

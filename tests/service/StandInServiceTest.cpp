@@ -232,13 +232,17 @@ TEST_F(StandInServiceTest, OversizedRequestsAreRefusedRightAfterTheirHead)
         int status;
     };
     const Case cases[] = {
-        {"a body past the largest upload", "POST /statuses/upload.xml HTTP/1.1\r\n" + host
-             + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 104857600\r\n\r\n", 413},
+        {"a body past the largest upload",
+         "POST /statuses/upload.xml HTTP/1.1\r\n" + host +
+             "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 104857600\r\n\r\n",
+         413},
         {"a chunked body", "POST /statuses/update.xml HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n", 411},
-        {"headers past 64 KiB, never ended", "GET /statuses/home_timeline.xml HTTP/1.1\r\n" + host + "X-Long: "
-             + QByteArray(70 * 1024, 'a'), 431},
-        {"a 16 MiB header line", "GET /statuses/home_timeline.xml HTTP/1.1\r\n" + host + "X-Long: "
-             + QByteArray(16 * 1024 * 1024, 'a') + "\r\n\r\n", 431},
+        {"headers past 64 KiB, never ended",
+         "GET /statuses/home_timeline.xml HTTP/1.1\r\n" + host + "X-Long: " + QByteArray(70 * 1024, 'a'), 431},
+        {"a 16 MiB header line",
+         "GET /statuses/home_timeline.xml HTTP/1.1\r\n" + host + "X-Long: " + QByteArray(16 * 1024 * 1024, 'a') +
+             "\r\n\r\n",
+         431},
     };
     for (const bool tls : {false, true}) {
         for (const Case& c : cases) {
@@ -251,10 +255,11 @@ TEST_F(StandInServiceTest, OversizedRequestsAreRefusedRightAfterTheirHead)
     }
     // The largest upload gets through to the signature check.
     const QByteArray largest(10 * 1024 * 1024 + 4096, 'p');
-    const RawExchange unsignedUpload = exchange(*service, false, "POST /statuses/upload.xml HTTP/1.1\r\n" + host
-                                                     + "Connection: close\r\nContent-Type: application/octet-stream\r\n"
-                                                     + "Content-Length: " + QByteArray::number(largest.size())
-                                                     + "\r\n\r\n" + largest);
+    const RawExchange unsignedUpload =
+        exchange(*service, false,
+                 "POST /statuses/upload.xml HTTP/1.1\r\n" + host +
+                     "Connection: close\r\nContent-Type: application/octet-stream\r\n" +
+                     "Content-Length: " + QByteArray::number(largest.size()) + "\r\n\r\n" + largest);
     EXPECT_EQ(unsignedUpload.status(), 401) << unsignedUpload.received.left(300).constData();
     // And the stand-in answers as before.
     EXPECT_EQ(signedIn(kDemoLogin, kDemoPassword)->get("account/verify_credentials.xml").status, 200);
