@@ -5,6 +5,7 @@
 #include "Uuid.h"
 #include "util.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -14,8 +15,9 @@ struct Emoticon {
     char16_t emoji; // a private-use code point that the emoji font draws
 };
 
-// Applied in this order; "[花心]" and "[伤心]" come before "[心]" but cannot contain it anyway,
-// since the bracket of a code is never inside another code.
+// Every code is a bracketed word with no bracket inside, so two occurrences never overlap and a
+// replacement (a private-use character) never completes another code: replacing every occurrence
+// in one pass gives what replacing the codes one after the other gives.
 constexpr std::array<Emoticon, 25> kEmoticons{{
     {u"[呵呵]", 0xE056}, {u"[嘻嘻]", 0xE057}, {u"[哈哈]", 0xE415}, {u"[爱你]", 0xE418},
     {u"[泪]", 0xE411},   {u"[怒]", 0xE416},   {u"[汗]", 0xE108},   {u"[衰]", 0xE107},
@@ -26,13 +28,51 @@ constexpr std::array<Emoticon, 25> kEmoticons{{
     {u"[太阳]", 0xE04A},
 }};
 
+constexpr qsizetype kLongestCode = 6; // "[good]"
+
+// The emoji of the code that `candidate` ("[" ... "]") spells, ignoring case as QString does; 0
+// when it spells none.
+char16_t emoticonFor(QStringView candidate)
+{
+    for (const Emoticon& row : kEmoticons) {
+        const QStringView code(row.code);
+        if (code.size() == candidate.size() && candidate.compare(code, Qt::CaseInsensitive) == 0)
+            return row.emoji;
+    }
+    return 0;
+}
+
 } // namespace
 
 QString AppUtil::replaceWeiboEmotionsToEmoji(const QString& text)
 {
-    QString result = text;
-    for (const Emoticon& row : kEmoticons)
-        result.replace(QString::fromUtf16(row.code), QString(QChar(row.emoji)), Qt::CaseInsensitive);
+    qsizetype open = text.indexOf(QLatin1Char('['));
+    if (open < 0)
+        return text;
+    QString result;
+    qsizetype copied = 0;
+    while (open >= 0) {
+        // The code starting here ends at the first bracket after it, within the longest code.
+        qsizetype end = open + 1;
+        const qsizetype limit = std::min(text.size(), open + kLongestCode);
+        while (end < limit && text[end] != QLatin1Char(']') && text[end] != QLatin1Char('['))
+            ++end;
+        if (end < limit && text[end] == QLatin1Char(']')) {
+            if (const char16_t emoji = emoticonFor(QStringView(text).mid(open, end - open + 1))) {
+                if (result.isNull())
+                    result.reserve(text.size());
+                result.append(QStringView(text).mid(copied, open - copied));
+                result.append(QChar(emoji));
+                copied = end + 1;
+                open = text.indexOf(QLatin1Char('['), copied);
+                continue;
+            }
+        }
+        open = text.indexOf(QLatin1Char('['), open + 1);
+    }
+    if (copied == 0)
+        return text;
+    result.append(QStringView(text).mid(copied));
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "text/Text.h"
 #include "views/View.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -33,6 +34,25 @@ bool hasPicture(const QVariantMap& record) { return record.contains(QStringLiter
 
 QString intText(int value) { return QString::number(value); }
 
+// Lists ask every row's height at every reload, and a row's measured parts rarely change: a key
+// is written (and the record detached and reallocated) only when its value does.
+void keep(QVariantMap& record, const QString& key, const QVariant& value)
+{
+    const auto it = record.constFind(key);
+    if (it == record.cend() || *it != value)
+        record.insert(key, value);
+}
+
+void keepNumber(QVariantMap& record, const QString& key, int value)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto it = record.constFind(key);
+    if (it == record.cend() || it->typeId() != QMetaType::QString ||
+        *static_cast<const QString*>(it->constData()) != QLatin1StringView(digits, end - digits))
+        record.insert(key, intText(value));
+}
+
 } // namespace
 
 double AppUtil::rowTextHeight(const QString& text, double width)
@@ -56,7 +76,7 @@ int AppUtil::calcHeightForWeibo(QVariantMap& record)
     const bool pic = hasPicture(record);
     const double measured = rowTextHeight(weiboDisplayText(record), pic ? 288 : 380);
     const int textHeight = pic && measured < 100 ? 100 : int(measured);
-    record.insert(QStringLiteral("weiboTextHeight"), intText(textHeight));
+    keepNumber(record, QStringLiteral("weiboTextHeight"), textHeight);
     if (pic)
         info.insert(QStringLiteral("weiboHasPic"), QStringLiteral("1"));
     int total = textHeight + 72;
@@ -66,12 +86,12 @@ int AppUtil::calcHeightForWeibo(QVariantMap& record)
         const bool quotedPic = hasPicture(quoted);
         const double quotedMeasured = rowTextHeight(quotedWeiboText(quoted), quotedPic ? 278 : 350);
         const int area = quotedPic && quotedMeasured < 100 ? 145 : int(quotedMeasured) + 45;
-        record.insert(QStringLiteral("weiboRTAreaHeight"), intText(area));
+        keepNumber(record, QStringLiteral("weiboRTAreaHeight"), area);
         total += area;
         if (quotedPic)
             info.insert(QStringLiteral("weiboRTHasPic"), QStringLiteral("1"));
     }
-    record.insert(QStringLiteral("calculatedInfo"), info);
+    keep(record, QStringLiteral("calculatedInfo"), info);
     return total;
 }
 
@@ -79,17 +99,17 @@ int AppUtil::calcHeightForMyComment(QVariantMap& record)
 {
     QVariantMap info;
     const int textHeight = int(rowTextHeight(kit::str(record, QStringLiteral("text")), 380));
-    record.insert(QStringLiteral("weiboTextHeight"), intText(textHeight));
+    keepNumber(record, QStringLiteral("weiboTextHeight"), textHeight);
     int total = textHeight + 72;
 
     if (record.contains(QStringLiteral("status"))) {
         const QString statusText = kit::str(kit::rec(record, QStringLiteral("status")), QStringLiteral("text"));
         const int area = statusText.isEmpty() ? 45 : int(rowTextHeight(statusText, 350) + 45);
-        record.insert(QStringLiteral("weiboRTAreaHeight"), intText(area));
+        keepNumber(record, QStringLiteral("weiboRTAreaHeight"), area);
         total += area;
         info.insert(QStringLiteral("cellHeight"), intText(total));
     }
-    record.insert(QStringLiteral("calculatedInfo"), info);
+    keep(record, QStringLiteral("calculatedInfo"), info);
     return total;
 }
 

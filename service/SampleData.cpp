@@ -193,13 +193,17 @@ const QStringList kReplies = {"是的，下次一起", "谢谢[嘻嘻]", "哈哈
 
 class Seeder {
 public:
-    Seeder(Store& store, const QString& baseUrl, qint64 now) : mStore(store), mBaseUrl(baseUrl), mNow(now) {}
+    Seeder(Store& store, const QString& baseUrl, qint64 now, int archivePosts)
+        : mStore(store), mBaseUrl(baseUrl), mNow(now), mArchivePosts(archivePosts)
+    {
+    }
 
     void run()
     {
         addUsers();
         addFollows();
         addGroups();
+        addArchive();
         addPosts();
         addComments();
         addFavorites();
@@ -348,6 +352,36 @@ private:
         if (chance(10))
             text += QStringLiteral(" 详情：") + linkText();
         return text;
+    }
+
+    // Older posts than the sample's (from two weeks back on, with smaller ids), by the main
+    // accounts, for long paging runs. A generator of their own leaves the rest of the sample data
+    // as it is without them.
+    void addArchive()
+    {
+        if (mArchivePosts <= 0)
+            return;
+        std::mt19937 rng(19491001);
+        const auto roll = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+        QStringList pictures;
+        for (quint32 i = 0; i < 8; ++i) {
+            const PictureSet set = samplePictures(5003 * (i + 1));
+            pictures.append(mStore.addPicture(set.large, set.middle, set.thumbnail));
+        }
+        for (int i = mArchivePosts - 1; i >= 0; --i) {
+            Status s;
+            s.userId = mMainIds.at(roll(int(mMainIds.size())));
+            s.createdAt = mNow - 14 * kDay - qint64(i) * 1800;
+            const QStringList& sentences = mSentences[s.userId];
+            s.text = sentences.at(roll(int(sentences.size())));
+            if (roll(3) == 0)
+                s.text += kEmoticons.at(roll(int(kEmoticons.size())));
+            if (roll(5) == 0)
+                s.pictureId = pictures.at(roll(int(pictures.size())));
+            s.sourceName = QStringLiteral("网页版");
+            s.sourceUrl = mBaseUrl + QStringLiteral("/client");
+            mStore.addStatus(s);
+        }
     }
 
     void addPosts()
@@ -538,6 +572,7 @@ private:
     Store& mStore;
     QString mBaseUrl;
     qint64 mNow;
+    int mArchivePosts;
     std::mt19937 mRng{20111209};
     QList<qint64> mMainIds;
     QList<qint64> mExtraIds;
@@ -549,10 +584,10 @@ private:
 
 } // namespace
 
-void seedSampleData(Store& store, const QString& baseUrl, qint64 now)
+void seedSampleData(Store& store, const QString& baseUrl, qint64 now, int archivePosts)
 {
     store.db().transaction([&] {
-        Seeder(store, baseUrl, now).run();
+        Seeder(store, baseUrl, now, archivePosts).run();
         store.markSeeded(baseUrl);
     });
 }

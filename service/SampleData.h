@@ -24,6 +24,8 @@ constexpr qint64 kDemoAccountId = 1000000002;
 constexpr qint64 kFriendAccountId = 1000000003;
 
 // Fills an empty store. `baseUrl` is the stand-in's address, used in the links of posts.
-void seedSampleData(Store& store, const QString& baseUrl, qint64 now);
+// `archivePosts` older posts by the main accounts come before the sample's (for long paging runs);
+// the rest of the sample data is the same with or without them.
+void seedSampleData(Store& store, const QString& baseUrl, qint64 now, int archivePosts = 0);
 
 } // namespace service

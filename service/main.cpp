@@ -87,13 +87,22 @@ int main(int argc, char* argv[])
         QStringLiteral(
             "How long a request may take to send its request line and headers before its connection closes."),
         QStringLiteral("MS"), QString::number(service::RequestLimits::kHeadTimeoutMs));
-    parser.addOptions({portOption, dataOption, faultOption, appInfoOption, headTimeoutOption});
+    const QCommandLineOption archiveOption(
+        QStringLiteral("archive-posts"),
+        QStringLiteral("At first start, this many older posts by the main accounts besides the sample data "
+                       "(for long paging runs; default 0)."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({portOption, dataOption, faultOption, appInfoOption, headTimeoutOption, archiveOption});
     parser.process(app);
 
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!portOk || port > 65535)
         return fail(QStringLiteral("--port wants a number from 0 to 65535"));
+    bool archiveOk = false;
+    const int archivePosts = parser.value(archiveOption).toInt(&archiveOk);
+    if (!archiveOk || archivePosts < 0 || archivePosts > 100000)
+        return fail(QStringLiteral("--archive-posts wants a number from 0 to 100000"));
     const QString dataDir = QDir(parser.value(dataOption)).absolutePath();
     if (!QDir().mkpath(dataDir))
         return fail(QStringLiteral("cannot make the data folder %1").arg(dataDir));
@@ -130,7 +139,7 @@ int main(int argc, char* argv[])
     try {
         service::Store store(QDir(dataDir).filePath(QStringLiteral("service.sqlite")));
         if (!store.isSeeded())
-            service::seedSampleData(store, config.baseUrl, QDateTime::currentSecsSinceEpoch());
+            service::seedSampleData(store, config.baseUrl, QDateTime::currentSecsSinceEpoch(), archivePosts);
 
         service::ServiceRouter router(store, config);
         for (const service::Fault& fault : faults)

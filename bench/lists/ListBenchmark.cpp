@@ -1,16 +1,21 @@
-// A post list of 1000 rows: the time to reload it (every row's height measured through the real
-// font) per 100 rows, and the time per frame to scroll it from top to bottom painting every frame
-// offscreen at 1024 x 768, median and 95th percentile against the 16.7 ms frame budget (goal:
-// 95th percentile under 8.3 ms).
+// A post list of 1000 rows whose avatars and pictures come from a loopback server (downloaded,
+// decoded and drawn as in the application): the time to reload it (every row's height measured
+// through the real font) per 100 rows, and the time per frame to scroll it from top to bottom
+// painting every frame offscreen at 1024 x 768, median and 95th percentile against the 16.7 ms
+// frame budget (goal: 95th percentile under 8.3 ms). Then the cost of appending a page of 20 new
+// posts to a list of 20, 200 and 2,000 rows (the list asks every height again), each beside its
+// floor: a bare layout of the new page's texts.
 // Usage: bench_lists [rows] [points-per-frame]
 //        bench_lists --snapshot FOLDER
 //   --snapshot shows a few posts with stand-in pictures primed into the image cache and saves the
 //   window at the top of the list, pulled past the refresh threshold, loading, and at the bottom
 //   (list-top.png, list-pulled.png, list-loading.png, list-bottom.png in FOLDER).
+#include "../Floors.h"
+#include "../Percentile.h"
 #include "ListBenchPanel.h"
 #include "ListFixture.h"
 #include "LoadingMoreFooterView.h"
-#include "../Percentile.h"
+#include "LoopbackHttpServer.h"
 
 #include "images/Image.h"
 #include "views/ViewController.h"
@@ -25,6 +30,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -62,6 +68,79 @@ void primePictures(const QStringList& urls)
         QDir().mkpath(QFileInfo(path).path());
         image.save(path, "PNG");
     }
+}
+
+// Avatars and pictures on 127.0.0.1, served from a thread of their own so serving costs the list's
+// main thread nothing. Each address gets a picture of its own, made once.
+class PictureServer {
+public:
+    PictureServer()
+    {
+        m_thread.start();
+        QObject home;
+        home.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &home,
+            [this] {
+                m_server = std::make_unique<testsupport::LoopbackHttpServer>(
+                    [this](QTcpSocket* socket, const testsupport::HttpRequest& request) {
+                        answer(socket, request.path());
+                    });
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~PictureServer()
+    {
+        QObject home;
+        home.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &home, [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server->port()); }
+    int served() const { return m_served; }
+
+private:
+    void answer(QTcpSocket* socket, const QByteArray& path)
+    {
+        QByteArray& bytes = m_pictures[path];
+        if (bytes.isEmpty()) {
+            const bool avatar = path.startsWith("/avatar/");
+            const int number = path.mid(path.lastIndexOf('/') + 1).split('.').value(0).toInt();
+            QImage image(avatar ? 50 : 120, avatar ? 50 : 90 + number % 3 * 15, QImage::Format_RGB32);
+            const QColor base = QColor::fromHsv((number * 47 + int(path.size()) * 13) % 360, 120, 210);
+            image.fill(base);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            for (int i = 0; i < 6; ++i) {
+                p.setBrush(base.darker(110 + 15 * i));
+                p.setPen(Qt::NoPen);
+                p.drawEllipse(QPointF((number * 31 + i * 17) % image.width(), (i * 23) % image.height()), 8.0 + i * 3,
+                              8.0 + i * 3);
+            }
+            p.end();
+            bytes = testsupport::pngBytes(image);
+        }
+        testsupport::LoopbackHttpServer::reply(socket, "200 OK", "image/png", bytes);
+        ++m_served;
+    }
+
+    QThread m_thread;
+    std::unique_ptr<testsupport::LoopbackHttpServer> m_server;
+    QHash<QByteArray, QByteArray> m_pictures;
+    std::atomic<int> m_served{0};
+};
+
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
 }
 
 struct Scene {
@@ -137,8 +216,9 @@ int main(int argc, char** argv)
     const int rows = args.size() > 0 ? std::max(100, args[0].toInt()) : 1000;
     const double step = args.size() > 1 ? std::max(1.0, args[1].toDouble()) : 24.0;
 
+    PictureServer pictures;
     Scene scene;
-    scene.panel->mItems = makeListFixture(rows);
+    scene.panel->mItems = makeListFixture(rows, pictures.base());
     kit::TableView& table = scene.table();
 
     // Reload: every height measured, then the cells in view made and filled.
@@ -160,6 +240,9 @@ int main(int argc, char** argv)
     std::vector<double> frames;
     for (double y = step; y <= bottom + step; y += step) {
         timer.start();
+        // What arrived meanwhile (pictures from the server and the decoding threads) is handled
+        // in the frame, as the application's event loop does between frames.
+        QCoreApplication::processEvents();
         table.setContentOffset(QPointF(0, std::min(y, bottom)));
         scene.host->syncScene();
         scene.host->repaint();
@@ -180,5 +263,43 @@ int main(int argc, char** argv)
                 frames.size(), step, median, p95, *std::max_element(frames.begin(), frames.end()),
                 p95 < 8.3 ? "met" : "missed");
     std::printf("next-page requests at the bottom: %d\n", scene.panel->loadMoreRequests);
+
+    // Appending a page of 20 posts never seen before at the bottom of a list of `size` rows: the
+    // list asks every height, then lays out and fills the cells in view.
+    constexpr int kPage = 20;
+    constexpr int kSamples = 7;
+    const int sizes[] = {20, 200, 2000};
+    const QList<QVariantMap> posts = makeListFixture(2000 + kPage * kSamples * int(std::size(sizes)), pictures.base());
+    int fresh = 2000;
+    std::printf("append a page of %d new posts (median of %d; floor: a bare layout of the page's texts):\n", kPage,
+                kSamples);
+    double appendAt20 = 0;
+    for (const int size : sizes) {
+        std::vector<double> appends, floors;
+        for (int sample = 0; sample < kSamples; ++sample) {
+            scene.panel->mItems = posts.mid(0, size - kPage);
+            table.reloadData();
+            table.setContentOffset(QPointF(0, std::max(0.0, table.contentSize().height() - table.frame().height())));
+            table.layoutIfNeeded();
+            runEventsFor(5);
+            const QList<QVariantMap> page = posts.mid(fresh, kPage);
+            fresh += kPage;
+            floors.push_back(bareLayoutMs(page));
+            timer.start();
+            scene.panel->mItems.append(page);
+            table.reloadData();
+            table.layoutIfNeeded();
+            appends.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        const double append = percentile(appends, 0.5);
+        const double floor = percentile(floors, 0.5);
+        if (size == sizes[0])
+            appendAt20 = append;
+        std::printf("  at %4d rows: %.2f ms, floor %.2f ms (%.1fx the floor, %.2fx the append at %d rows)\n", size,
+                    append, floor, append / floor, append / appendAt20, sizes[0]);
+    }
+    runEventsFor(300);
+    std::printf("pictures served from the loopback server: %d; resident memory %.0f MiB\n", pictures.served(),
+                residentMiB());
     return 0;
 }

@@ -19,6 +19,8 @@ const char* const kSentences[] = {
     "The weather is great today, going hiking with friends.",
 };
 const char* const kEmoticons[] = {"[哈哈]", "[心]", "[太阳]", "[good]", "[泪]", "[鼓掌]", "[蛋糕]", "[月亮]"};
+// Colour emoji as the compose picker and other clients put them in a text.
+const char* const kColourEmoji[] = {"😀", "🎉", "👍", "🌸", "☕", "😂", "❤️", "🐱"};
 const char* const kNames[] = {"城市观察者", "小林同学", "面包与咖啡", "跑步的阿杰", "读书笔记", "旅行的猫",
                               "科技前沿", "张大厨", "摄影爱好者", "一只程序员"};
 const char* const kSources[] = {"网页", "平板客户端", "手机客户端"};
@@ -38,39 +40,50 @@ QString text(unsigned& state, int minChars, int maxChars)
         out += QString::fromUtf8(kSentences[next(state) % std::size(kSentences)]);
         if (next(state) % 4 == 0)
             out += QString::fromUtf8(kEmoticons[next(state) % std::size(kEmoticons)]);
+        if (next(state) % 4 == 0)
+            out += QString::fromUtf8(kColourEmoji[next(state) % std::size(kColourEmoji)]);
     }
-    return out.left(target);
+    out.truncate(target);
+    if (!out.isEmpty() && out.back().isHighSurrogate())
+        out.chop(1); // never half an emoji
+    return out;
 }
 
-QString picture(int i, const char* kind) { return QStringLiteral("http://127.0.0.1:9/%1/%2.png").arg(kind).arg(i); }
+QString picture(const QString& base, int i, const char* kind)
+{
+    return QStringLiteral("%1/%2/%3.png").arg(base, kind).arg(i);
+}
 
-QVariantMap user(unsigned& state)
+QVariantMap user(unsigned& state, const QString& base)
 {
     const int who = int(next(state) % std::size(kNames));
     return QVariantMap{{"id", QString::number(2000 + who)},
                        {"screen_name", QString::fromUtf8(kNames[who])},
-                       {"profile_image_url", picture(who, "avatar")}};
+                       {"profile_image_url", picture(base, who, "avatar")}};
 }
 
 } // namespace
 
-QList<QVariantMap> makeListFixture(int count)
+QList<QVariantMap> makeListFixture(int count, const QString& pictureBase)
 {
     QList<QVariantMap> posts;
     unsigned state = 20240601;
     const QDateTime base = QDateTime::fromSecsSinceEpoch(1700000000);
     for (int i = 0; i < count; ++i) {
-        QVariantMap post{{"id", QString::number(900000 - i)},
-                         {"created_at", base.addSecs(-600 * i).toString(QStringLiteral("ddd MMM dd HH:mm:ss +0800 yyyy"))},
-                         {"text", text(state, 10, 140)},
-                         {"user", user(state)},
-                         {"source", QVariantMap{{"a", QString::fromUtf8(kSources[next(state) % 3])}}}};
+        QVariantMap post{
+            {"id", QString::number(900000 - i)},
+            {"created_at", base.addSecs(-600 * i).toString(QStringLiteral("ddd MMM dd HH:mm:ss +0800 yyyy"))},
+            {"text", text(state, 10, 140)},
+            {"user", user(state, pictureBase)},
+            {"source", QVariantMap{{"a", QString::fromUtf8(kSources[next(state) % 3])}}}};
         if (next(state) % 10 < 3)
-            post.insert("thumbnail_pic", picture(i, "thumb"));
+            post.insert("thumbnail_pic", picture(pictureBase, i, "thumb"));
         if (next(state) % 10 < 4) {
-            QVariantMap quoted{{"id", QString::number(500000 - i)}, {"text", text(state, 20, 140)}, {"user", user(state)}};
+            QVariantMap quoted{{"id", QString::number(500000 - i)},
+                               {"text", text(state, 20, 140)},
+                               {"user", user(state, pictureBase)}};
             if (next(state) % 10 < 5)
-                quoted.insert("thumbnail_pic", picture(i, "quoted"));
+                quoted.insert("thumbnail_pic", picture(pictureBase, i, "quoted"));
             post.insert("retweeted_status", quoted);
         }
         if (next(state) % 10 < 8)
@@ -81,12 +94,12 @@ QList<QVariantMap> makeListFixture(int count)
     return posts;
 }
 
-QStringList listFixturePictureURLs(int count)
+QStringList listFixturePictureURLs(int count, const QString& pictureBase)
 {
     QStringList urls;
     for (int who = 0; who < int(std::size(kNames)); ++who)
-        urls << picture(who, "avatar");
+        urls << picture(pictureBase, who, "avatar");
     for (int i = 0; i < count; ++i)
-        urls << picture(i, "thumb") << picture(i, "quoted");
+        urls << picture(pictureBase, i, "thumb") << picture(pictureBase, i, "quoted");
     return urls;
 }

@@ -1,17 +1,20 @@
 // Cost of turning a 200-status home timeline reply into records, against the floor of reading
 // the same bytes with libxml2 and walking the same nodes once through XPath; and the companion
 // parser on replies whose one text comes in many pieces (entity references, CDATA sections).
+// BM_SideBySide runs the floor and the records (letting the previous reply's records go included,
+// as a panel does when the next reply replaces them) in turns and reports the ratio of medians.
+#include "../Floors.h"
+#include "../Percentile.h"
 #include "MyNetEngineParser.h"
 #include "QXTwitterParserDelegate.h"
 #include "QXTwitterStatusesLibXMLParser.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <benchmark/benchmark.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/xpath.h>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -131,37 +134,11 @@ struct KeepingDelegate : QXTwitterParserDelegate {
     void parsingFailedForRequest(const QString&, int, const QString&) override {}
 };
 
-size_t walk(const xmlNode* node)
-{
-    size_t seen = 0;
-    for (const xmlNode* child = node->children; child; child = child->next) {
-        seen += child->name ? child->name[0] : 0;
-        if (child->type == XML_TEXT_NODE && child->content)
-            seen += xmlStrlen(child->content);
-        else if (child->type == XML_ELEMENT_NODE)
-            seen += walk(child);
-    }
-    return seen;
-}
-
 void BM_BareLibxml2Walk(benchmark::State& state)
 {
     const QByteArray& bytes = reply();
-    for (auto _ : state) {
-        xmlDoc* doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
-                                    XML_PARSE_RECOVER | XML_PARSE_NOWARNING | XML_PARSE_NOERROR
-                                        | XML_PARSE_NONET);
-        xmlXPathContext* context = xmlXPathNewContext(doc);
-        xmlXPathObject* result =
-            xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>("/statuses/status"), context);
-        size_t seen = 0;
-        for (int i = 0; i < result->nodesetval->nodeNr; ++i)
-            seen += walk(result->nodesetval->nodeTab[i]);
-        benchmark::DoNotOptimize(seen);
-        xmlXPathFreeObject(result);
-        xmlXPathFreeContext(context);
-        xmlFreeDoc(doc);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareLibxml2Walk(bytes));
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
@@ -233,4 +210,37 @@ BENCHMARK_CAPTURE(BM_CompanionPiecedText, cdata_and_text_1700KiB, "<![CDATA[c]]>
 BENCHMARK(BM_BareLibxml2Walk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatusRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatusRecordsAndDropping)->Unit(benchmark::kMillisecond);
+
+// The floor and the records (with the release) in turns of a few runs each, so both see the same
+// load on the machine; each turn starts with one run left out, so neither is charged with what the
+// other left to the allocator.
+void BM_SideBySide(benchmark::State& state)
+{
+    constexpr int kTurn = 5;
+    const QByteArray& bytes = reply();
+    KeepingDelegate delegate;
+    const QString identifier = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    std::vector<double> floors, records;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        for (int i = 0; i <= kTurn; ++i) {
+            timer.start();
+            benchmark::DoNotOptimize(bareLibxml2Walk(bytes));
+            if (i > 0)
+                floors.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        for (int i = 0; i <= kTurn; ++i) {
+            timer.start();
+            QXTwitterStatusesLibXMLParser::parserWithXML(bytes, &delegate, identifier, 1, 0, QUrl());
+            if (i > 0)
+                records.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    const double floor = percentile(floors, 0.5);
+    const double recordsMs = percentile(records, 0.5);
+    state.counters["floor_ms"] = floor;
+    state.counters["records_ms"] = recordsMs;
+    state.counters["ratio"] = recordsMs / floor;
+}
+BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK_MAIN();

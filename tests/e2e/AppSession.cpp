@@ -24,11 +24,11 @@
 
 namespace e2e {
 
-servicetest::StandInProcess& service()
+servicetest::StandInProcess& service(const QStringList& arguments)
 {
     static servicetest::StandInProcess process;
-    static const bool started = [] {
-        if (!process.start()) {
+    static const bool started = [&] {
+        if (!process.start(arguments)) {
             ADD_FAILURE() << "the stand-in did not start: " << process.errorText().toStdString();
             return false;
         }

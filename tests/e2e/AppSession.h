@@ -7,6 +7,7 @@
 #include <Clock.h>
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -24,9 +25,9 @@ class StackScrollViewController;
 
 namespace e2e {
 
-// The stand-in of the whole test program, started on first use, and the settings file that
-// points the application at it.
-servicetest::StandInProcess& service();
+// The stand-in of the whole test program, started on first use (with `arguments`, such as
+// --archive-posts), and the settings file that points the application at it.
+servicetest::StandInProcess& service(const QStringList& arguments = {});
 
 class AppSession {
 public:

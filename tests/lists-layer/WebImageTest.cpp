@@ -1,6 +1,7 @@
 // The remote-image cache against a small HTTP server on 127.0.0.1: a reused view never shows an
-// earlier address's picture, pictures come back from the disk cache, and refused addresses and
-// replies leave the placeholder.
+// earlier address's picture, pictures come back from the disk cache, results reach their delegates
+// on the main thread and never after a cancel, and refused addresses and replies leave the
+// placeholder.
 #include "LoopbackHttpServer.h"
 #include "images/WebImageView.h"
 
@@ -11,6 +12,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace kit;
@@ -56,8 +58,9 @@ private:
         }
         answer(socket, path.startsWith(QLatin1String("/slow")) ? QStringLiteral("/red.png") : path);
     }
-    void answer(QTcpSocket* socket, const QString& path)
+    void answer(QTcpSocket* socket, const QString& target)
     {
+        const QString path = target.section(QLatin1Char('?'), 0, 0); // "?n" makes a fresh address
         if (path == QLatin1String("/red.png"))
             testsupport::LoopbackHttpServer::reply(socket, "200 OK", "image/png", png(10, Qt::red));
         else if (path == QLatin1String("/blue.png"))
@@ -99,6 +102,25 @@ bool waitFor(const std::function<bool()>& done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
+
+// Hears the manager directly and notes on which thread each result came.
+struct ProbeDelegate : WebImageManagerDelegate {
+    std::vector<QSize> images;
+    int failed = 0;
+    int offMainThread = 0;
+    void webImageManagerDidFinishWithImage(WebImageManager&, const ImagePtr& image) override
+    {
+        note();
+        images.push_back(image->qimage().size());
+    }
+    void webImageManagerDidFailWithError(WebImageManager&, const QString&) override
+    {
+        note();
+        ++failed;
+    }
+    void note() { offMainThread += QThread::currentThread() != QCoreApplication::instance()->thread(); }
+    int heard() const { return int(images.size()) + failed; }
+};
 
 QSizeF shownSize(const WebImageView& view) { return view.image() ? view.image()->size() : QSizeF(); }
 
@@ -172,6 +194,64 @@ TEST_F(WebImageTest, PicturesComeBackFromTheDiskCacheInALaterTurn)
     third->setImageWithURL(address, placeholder);
     EXPECT_EQ(third->image(), placeholder);
     ASSERT_TRUE(waitFor([&] { return third->finished == 1; }));
+}
+
+TEST_F(WebImageTest, CancellingOneDelegateLeavesTheOthersWaiting)
+{
+    WebImageManager& manager = WebImageManager::sharedManager();
+    ProbeDelegate gone, stays, alone;
+    manager.downloadWithURL(server.url("/slow/c.png"), &gone);
+    manager.downloadWithURL(server.url("/slow/c.png"), &stays);
+    manager.downloadWithURL(server.url("/slow/c.png"), &gone);
+    manager.downloadWithURL(server.url("/blue.png?c"), &gone);
+    manager.downloadWithURL(server.url("/blue.png?c"), &alone);
+    manager.cancelForDelegate(&gone);
+    manager.cancelForDelegate(&gone); // nothing left: harmless
+    ASSERT_TRUE(waitFor([&] { return alone.heard() == 1 && server.hits("/slow/c.png") == 1; }));
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return stays.heard() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gone.heard(), 0);
+    EXPECT_EQ(stays.images, std::vector<QSize>{QSize(10, 10)});
+    EXPECT_EQ(alone.images, std::vector<QSize>{QSize(40, 40)});
+    EXPECT_EQ(server.hits("/slow/c.png"), 1) << "one download for every delegate of an address";
+}
+
+TEST_F(WebImageTest, WorkersHandTheirResultsBackToTheMainLoop)
+{
+    // Pictures decoded off the main loop, from the network and then from the disk cache, reach
+    // their delegates on the main thread.
+    ProbeDelegate probe;
+    WebImageManager::sharedManager().downloadWithURL(server.url("/blue.png?w"), &probe);
+    ASSERT_TRUE(waitFor([&] { return probe.heard() == 1; }));
+    WebImageManager::sharedManager().clearMemory();
+    WebImageManager::sharedManager().downloadWithURL(server.url("/blue.png?w"), &probe);
+    ASSERT_TRUE(waitFor([&] { return probe.heard() == 2; }));
+    EXPECT_EQ(probe.images, (std::vector<QSize>{QSize(40, 40), QSize(40, 40)}));
+    EXPECT_EQ(probe.offMainThread, 0);
+    EXPECT_EQ(server.hits("/blue.png?w"), 1);
+
+    // A disk read handed back after its fetch was cancelled starts nothing: asked again at once,
+    // the address is downloaded once, for the new request alone.
+    ProbeDelegate first, again;
+    WebImageManager::sharedManager().downloadWithURL(server.url("/red.png?w"), &first);
+    WebImageManager::sharedManager().cancelForDelegate(&first);
+    WebImageManager::sharedManager().downloadWithURL(server.url("/red.png?w"), &again);
+    ASSERT_TRUE(waitFor([&] { return again.heard() == 1; }));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_EQ(first.heard(), 0);
+    EXPECT_EQ(again.images, std::vector<QSize>{QSize(10, 10)});
+    EXPECT_EQ(server.hits("/red.png?w"), 1);
+
+    // A manager that goes while its workers decode waits for them; what they hand back is dropped.
+    ProbeDelegate late;
+    {
+        WebImageManager own;
+        for (const char* address : {"/blue.png?w", "/red.png?w"})
+            own.downloadWithURL(server.url(address), &late); // both on disk: decoding at once
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_EQ(late.heard(), 0);
 }
 
 TEST_F(WebImageTest, RefusedAddressesAndRepliesLeaveThePlaceholder)

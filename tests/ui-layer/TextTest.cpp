@@ -1,16 +1,18 @@
 // Text measuring and drawing, labels, images and their caps.
+#include "text/Text.h"
 #include "GuiApp.h"
 #include "images/Image.h"
 #include "images/ImageView.h"
 #include "text/Label.h"
+#include "text/MeasureCache.h"
 #include "views/Painter.h"
-#include "text/Text.h"
 
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
 
 using namespace kit;
 
@@ -61,6 +63,47 @@ TEST_F(TextTest, HeightIsCappedAtTheLinesThatFitTheLimit)
     const double lines = unlimited.height() / lh;
     EXPECT_DOUBLE_EQ(lines, std::round(lines)) << "heights are whole lines";
     EXPECT_LE(capped.width(), 288);
+}
+
+TEST_F(TextTest, RememberedSizesAreTheOnesEachLayoutGivesAndTheMemoryIsBounded)
+{
+    // One text measured in every way that changes its layout; each way remembered apart.
+    const QString text = QString::fromUtf8("今天天气 really nice [哈哈] 真不错😀 ") + QChar(0xE056);
+    struct Way {
+        Font font;
+        double width;
+        double height;
+        LineBreakMode mode;
+    };
+    const Way ways[] = {
+        {Font::systemFontOfSize(18), 120, 1000, LineBreakMode::CharacterWrap},
+        {Font::systemFontOfSize(18), 120, 1000, LineBreakMode::WordWrap},
+        {Font::systemFontOfSize(18), 60, 1000, LineBreakMode::CharacterWrap},
+        {Font::systemFontOfSize(18), 60, 30, LineBreakMode::CharacterWrap},
+        {Font::systemFontOfSize(13), 120, 1000, LineBreakMode::CharacterWrap},
+        {Font::boldSystemFontOfSize(18), 120, 1000, LineBreakMode::CharacterWrap},
+    };
+    std::vector<QSizeF> fresh;
+    for (const Way& way : ways) {
+        MeasureCache::clear();
+        fresh.push_back(sizeWithFont(text, way.font, QSizeF(way.width, way.height), way.mode));
+    }
+    for (size_t i = 0; i < fresh.size(); ++i)
+        for (size_t j = i + 1; j < fresh.size(); ++j)
+            ASSERT_NE(fresh[i], fresh[j]) << "ways " << i << " and " << j << " must lay the text out differently";
+    MeasureCache::clear();
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < std::size(ways); ++i)
+            EXPECT_EQ(sizeWithFont(text, ways[i].font, QSizeF(ways[i].width, ways[i].height), ways[i].mode), fresh[i])
+                << "way " << i << ", round " << round;
+    EXPECT_EQ(MeasureCache::count(), int(std::size(ways)));
+
+    // Past its capacity the memory drops the least recently used and stays correct.
+    const Font f = Font::systemFontOfSize(18);
+    for (int i = 0; i < MeasureCache::kCapacity + 100; ++i)
+        sizeWithFont(QString::number(i), f, QSizeF(200, 1000), LineBreakMode::CharacterWrap);
+    EXPECT_EQ(MeasureCache::count(), MeasureCache::kCapacity);
+    EXPECT_EQ(sizeWithFont(text, ways[0].font, QSizeF(ways[0].width, ways[0].height), ways[0].mode), fresh[0]);
 }
 
 TEST_F(TextTest, DrawnTextTakesTheMeasuredHeight)

@@ -1,6 +1,7 @@
 #include "AppUtil.h"
 #include "util.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,17 +41,75 @@ TEST(Emoticons, CodesAreReplacedIgnoringCaseEachByItsOwnCharacter)
         EXPECT_EQ(AppUtil::replaceWeiboEmotionsToEmoji(in), out) << in.toStdString();
 }
 
+// The 25 codes in the service's order, and the character each stands for.
+const char* const kCodes = "[呵呵][嘻嘻][哈哈][爱你][泪][怒][汗][衰][花心][鼓掌][失望][亲亲][耶][弱][good]"
+                           "[不要][ok][蛋糕][心][伤心][钟][猪头][话筒][月亮][太阳]";
+const char16_t kEmoji[] = {0xE056, 0xE057, 0xE415, 0xE418, 0xE411, 0xE416, 0xE108, 0xE107, 0xE106,
+                           0xE41F, 0xE058, 0xE417, 0xE011, 0xE421, 0xE00E, 0xE00F, 0xE420, 0xE34B,
+                           0xE022, 0xE023, 0xE026, 0xE10B, 0xE03C, 0xE04C, 0xE04A};
+
 TEST(Emoticons, AllTwentyFiveCodes)
 {
-    const QString codes = u("[呵呵][嘻嘻][哈哈][爱你][泪][怒][汗][衰][花心][鼓掌][失望][亲亲][耶][弱][good]"
-                            "[不要][ok][蛋糕][心][伤心][钟][猪头][话筒][月亮][太阳]");
-    const char16_t emoji[] = {0xE056, 0xE057, 0xE415, 0xE418, 0xE411, 0xE416, 0xE108, 0xE107, 0xE106,
-                              0xE41F, 0xE058, 0xE417, 0xE011, 0xE421, 0xE00E, 0xE00F, 0xE420, 0xE34B,
-                              0xE022, 0xE023, 0xE026, 0xE10B, 0xE03C, 0xE04C, 0xE04A};
     QString expected;
-    for (char16_t e : emoji)
+    for (char16_t e : kEmoji)
         expected += ch(e);
-    EXPECT_EQ(AppUtil::replaceWeiboEmotionsToEmoji(codes), expected);
+    EXPECT_EQ(AppUtil::replaceWeiboEmotionsToEmoji(u(kCodes)), expected);
+}
+
+// The rule as the service states it: each code in turn, every occurrence, ignoring case.
+QString replacedOneCodeAfterTheOther(QString text)
+{
+    const QStringList codes = u(kCodes).split(QLatin1Char(']'), Qt::SkipEmptyParts);
+    for (int i = 0; i < codes.size(); ++i)
+        text.replace(codes[i] + "]", ch(kEmoji[i]), Qt::CaseInsensitive);
+    return text;
+}
+
+TEST(Emoticons, OnePassGivesWhatTheCodesOneAfterTheOtherGive)
+{
+    // Brackets inside and around codes, case (the Kelvin sign folds to k), full-width brackets,
+    // surrogates around codes.
+    const QString tricky[] = {
+        u("[[心]]"),
+        u("[[[[心]"),
+        u("[心"),
+        u("心]"),
+        u("[]"),
+        u("["),
+        u("]"),
+        u("[[[[[[[[["),
+        u("[伤[心]"),
+        u("[伤心]心]"),
+        u("[花[伤心]]"),
+        u("[泪][泪][泪]"),
+        u("[good[ok]]"),
+        u("[GoOd][OK][oK][Ok]"),
+        u("[o") + ch(0x212A) + "]",
+        u("[ｏｋ]"),
+        u("［心］"),
+        u("[😀][心]😀"),
+        ch(0xD83D) + u("[心]") + ch(0xDE00),
+        u("[goodgood]"),
+        u("[go od]"),
+        u("[未知][哈哈哈][哈哈]"),
+        u("[话筒[月亮[太阳]"),
+        u("a[b]c[心]d[e]f"),
+        u("[心]\n[心]"),
+        u(""),
+        u("没有代码的文字"),
+    };
+    for (const QString& in : tricky)
+        EXPECT_EQ(AppUtil::replaceWeiboEmotionsToEmoji(in), replacedOneCodeAfterTheOther(in)) << in.toStdString();
+
+    // Pieces of codes and brackets in every order of three.
+    const QString pieces[] = {u("["), u("]"), u("心"), u("[心]"), u("good"), u("[ok"), u("伤"), u("x")};
+    for (const QString& a : pieces)
+        for (const QString& b : pieces)
+            for (const QString& c : pieces) {
+                const QString in = a + b + c + a;
+                EXPECT_EQ(AppUtil::replaceWeiboEmotionsToEmoji(in), replacedOneCodeAfterTheOther(in))
+                    << in.toStdString();
+            }
 }
 
 TEST(CalculateTextNumber, ThreeByteUnitsCountOneEverythingElseHalfRoundedUp)

@@ -9,13 +9,17 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSaveFile>
 #include <QThreadPool>
+#include <atomic>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace kit {
@@ -24,6 +28,9 @@ namespace {
 
 constexpr int kMemoryCacheKilobytes = 64 * 1024;
 constexpr int kTransferTimeoutMs = 60 * 1000;
+// Decoding threads. Each thread that decodes keeps an allocator arena of its own resident, and two
+// keep up with any scrolling; more only hold memory.
+constexpr int kDecodingThreads = 2;
 
 QString cacheKey(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
 
@@ -59,24 +66,81 @@ ImagePtr decodePicture(const QByteArray& bytes)
 struct WebImageManager::Impl {
     struct Request {
         QUrl url;
+        QString key;
         WebImageManagerDelegate* delegate = nullptr;
     };
-    // One fetch per address, shared by every request waiting for it.
+    // One fetch per address, shared by every request waiting for it. `generation` tells a worker's
+    // result for this fetch from one for an earlier, cancelled fetch of the same address.
     struct Fetch {
         std::vector<quint64> requests;
         QPointer<QNetworkReply> reply;
         QByteArray bytes;
+        quint64 generation = 0;
+        // Cleared when nobody waits any more, so a disk read still queued for a row that has
+        // scrolled away is skipped instead of delaying the rows in view.
+        std::shared_ptr<std::atomic<bool>> wanted = std::make_shared<std::atomic<bool>>(true);
     };
 
     WebImageManager& owner;
-    QObject context;  // main-thread receiver of queued results
+    QObject context; // main-thread receiver of the workers' results
     QNetworkAccessManager* network = nullptr;
     QCache<QString, ImagePtr> memory{kMemoryCacheKilobytes};
     std::map<quint64, Request> requests;
+    std::unordered_map<WebImageManagerDelegate*, std::vector<quint64>> requestsByDelegate;
     std::map<QString, Fetch> fetches;
     quint64 nextId = 1;
+    quint64 nextGeneration = 1;
+    // Declared last, so it is the first member to go: its destructor waits for the running
+    // workers, and every result they hand back finds `context` still there.
+    QThreadPool workers;
 
-    explicit Impl(WebImageManager& o) : owner(o) {}
+    explicit Impl(WebImageManager& o) : owner(o)
+    {
+        workers.setMaxThreadCount(kDecodingThreads);
+        workers.setObjectName(QStringLiteral("picture decoding"));
+    }
+
+    // Runs `work` on a decoding thread; `done` receives its result on the main loop, only while
+    // `key` is still fetched by the same fetch (a picture that comes too late still goes into the
+    // memory cache). Workers never look at the manager's state.
+    template <typename Work, typename Done> void offMainLoop(const QString& key, Work work, Done done)
+    {
+        const quint64 generation = fetches.at(key).generation;
+        workers.start([this, key, generation, work = std::move(work), done = std::move(done)]() mutable {
+            ImagePtr image = work();
+            QMetaObject::invokeMethod(
+                &context,
+                [this, key, generation, image, done = std::move(done)] {
+                    auto it = fetches.find(key);
+                    if (it != fetches.end() && it->second.generation == generation)
+                        done(image);
+                    else if (image)
+                        remember(key, image);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    void forgetRequest(std::map<quint64, Request>::iterator it)
+    {
+        auto byDelegate = requestsByDelegate.find(it->second.delegate);
+        if (byDelegate != requestsByDelegate.end()) {
+            std::erase(byDelegate->second, it->first);
+            if (byDelegate->second.empty())
+                requestsByDelegate.erase(byDelegate);
+        }
+        requests.erase(it);
+    }
+
+    void stopReply(Fetch& fetch)
+    {
+        if (QNetworkReply* reply = fetch.reply) {
+            reply->disconnect(&context);
+            reply->abort();
+            reply->deleteLater();
+            fetch.reply = nullptr;
+        }
+    }
 
     void post(std::function<void()> call)
     {
@@ -95,7 +159,7 @@ struct WebImageManager::Impl {
         if (it == requests.end())
             return;
         WebImageManagerDelegate* delegate = it->second.delegate;
-        requests.erase(it);
+        forgetRequest(it);
         if (image)
             delegate->webImageManagerDidFinishWithImage(owner, image);
         else
@@ -123,28 +187,23 @@ struct WebImageManager::Impl {
     void lookOnDisk(const QString& key, const QUrl& url)
     {
         const QString path = WebImageManager::diskCachePath(url);
-        QPointer<QObject> back(&context);
-        QThreadPool::globalInstance()->start([this, back, key, path] {
-            ImagePtr image;
-            QFile file(path);
-            if (file.size() <= kMaxDownloadBytes && file.open(QIODevice::ReadOnly))
-                image = decodePicture(file.readAll());
-            if (!back)
-                return;
-            QMetaObject::invokeMethod(back.data(), [this, key, image] { diskLookedUp(key, image); }, Qt::QueuedConnection);
-        });
-    }
-
-    void diskLookedUp(const QString& key, const ImagePtr& image)
-    {
-        auto it = fetches.find(key);
-        if (image) {
-            finishFetch(key, image, QString());
-            return;
-        }
-        if (it == fetches.end())
-            return;  // cancelled meanwhile
-        startDownload(key, requests.at(it->second.requests.front()).url);
+        offMainLoop(
+            key,
+            [path, wanted = fetches.at(key).wanted] {
+                ImagePtr image;
+                if (!*wanted)
+                    return image;
+                QFile file(path);
+                if (file.size() <= kMaxDownloadBytes && file.open(QIODevice::ReadOnly))
+                    image = decodePicture(file.readAll());
+                return image;
+            },
+            [this, key, url](const ImagePtr& image) {
+                if (image)
+                    finishFetch(key, image, QString());
+                else
+                    startDownload(key, url);
+            });
     }
 
     void startDownload(const QString& key, const QUrl& url)
@@ -179,12 +238,7 @@ struct WebImageManager::Impl {
         auto it = fetches.find(key);
         if (it == fetches.end())
             return;
-        if (QNetworkReply* reply = it->second.reply) {
-            reply->disconnect(&context);
-            reply->abort();
-            reply->deleteLater();
-            it->second.reply = nullptr;
-        }
+        stopReply(it->second);
         finishFetch(key, nullptr, error);
     }
 
@@ -210,20 +264,21 @@ struct WebImageManager::Impl {
         }
         // Decoding and the disk write run off the main loop; the result comes back to it.
         const QString path = WebImageManager::diskCachePath(QUrl(key));
-        QPointer<QObject> back(&context);
-        QThreadPool::globalInstance()->start([this, back, key, path, bytes] {
-            ImagePtr image = decodePicture(bytes);
-            if (image) {
-                QSaveFile file(path);
-                if (!(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()))
-                    logOnce(QStringLiteral("webimage-disk"), QStringLiteral("picture cache: cannot write %1").arg(path));
-            }
-            if (!back)
-                return;
-            QMetaObject::invokeMethod(back.data(), [this, key, image] {
+        offMainLoop(
+            key,
+            [path, bytes] {
+                ImagePtr image = decodePicture(bytes);
+                if (image) {
+                    QSaveFile file(path);
+                    if (!(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()))
+                        logOnce(QStringLiteral("webimage-disk"),
+                                QStringLiteral("picture cache: cannot write %1").arg(path));
+                }
+                return image;
+            },
+            [this, key](const ImagePtr& image) {
                 finishFetch(key, image, image ? QString() : QStringLiteral("not a picture"));
-            }, Qt::QueuedConnection);
-        });
+            });
     }
 };
 
@@ -239,16 +294,20 @@ WebImageManager::WebImageManager() : d(std::make_unique<Impl>(*this)) {}
 WebImageManager::~WebImageManager()
 {
     for (auto& [key, fetch] : d->fetches)
-        if (fetch.reply) {
-            fetch.reply->disconnect(&d->context);
-            fetch.reply->abort();
-        }
+        d->stopReply(fetch);
 }
 
 QString WebImageManager::diskCachePath(const QUrl& url)
 {
     const QString dir = Folders::caches() + QStringLiteral("/images");
-    QDir().mkpath(dir);
+    {
+        // Made once per folder, not for every picture.
+        static QMutex lock;
+        static QString made;
+        QMutexLocker locked(&lock);
+        if (made != dir && QDir().mkpath(dir))
+            made = dir;
+    }
     const QByteArray hash = QCryptographicHash::hash(cacheKey(url).toUtf8(), QCryptographicHash::Sha1).toHex();
     return dir + QLatin1Char('/') + QString::fromLatin1(hash);
 }
@@ -258,12 +317,13 @@ void WebImageManager::downloadWithURL(const QUrl& url, WebImageManagerDelegate* 
     if (!delegate)
         return;
     const quint64 id = d->nextId++;
-    d->requests[id] = Impl::Request{url, delegate};
+    const QString key = cacheKey(url);
+    d->requests[id] = Impl::Request{url, key, delegate};
+    d->requestsByDelegate[delegate].push_back(id);
     if (!isWebAddress(url)) {
         d->post([this, id] { d->deliver(id, nullptr, QStringLiteral("not an http or https address")); });
         return;
     }
-    const QString key = cacheKey(url);
     if (ImagePtr* cached = d->memory.object(key)) {
         ImagePtr image = *cached;
         d->post([this, id, image] { d->deliver(id, image, QString()); });
@@ -274,36 +334,36 @@ void WebImageManager::downloadWithURL(const QUrl& url, WebImageManagerDelegate* 
         it->second.requests.push_back(id);
         return;
     }
-    d->fetches[key].requests.push_back(id);
-    // Make sure the cache folder exists before a worker needs it.
-    diskCachePath(url);
+    Impl::Fetch& fetch = d->fetches[key];
+    fetch.requests.push_back(id);
+    fetch.generation = d->nextGeneration++;
     d->lookOnDisk(key, url);
 }
 
 void WebImageManager::cancelForDelegate(WebImageManagerDelegate* delegate)
 {
-    std::vector<quint64> gone;
-    for (const auto& [id, request] : d->requests)
-        if (request.delegate == delegate)
-            gone.push_back(id);
-    if (gone.empty())
+    auto byDelegate = d->requestsByDelegate.find(delegate);
+    if (byDelegate == d->requestsByDelegate.end())
         return;
-    for (quint64 id : gone)
-        d->requests.erase(id);
-    for (auto it = d->fetches.begin(); it != d->fetches.end();) {
-        auto& waiting = it->second.requests;
-        std::erase_if(waiting, [&](quint64 id) { return !d->requests.count(id); });
-        if (!waiting.empty()) {
-            ++it;
+    const std::vector<quint64> gone = std::move(byDelegate->second);
+    d->requestsByDelegate.erase(byDelegate);
+    for (quint64 id : gone) {
+        auto request = d->requests.find(id);
+        if (request == d->requests.end())
             continue;
+        const QString key = request->second.key;
+        d->requests.erase(request);
+        auto fetch = d->fetches.find(key);
+        if (fetch == d->fetches.end())
+            continue;
+        std::erase(fetch->second.requests, id);
+        if (fetch->second.requests.empty()) {
+            // Nobody waits any more: stop the download. A worker still running for it hands back
+            // a result that finds no fetch of its generation and is dropped.
+            d->stopReply(fetch->second);
+            *fetch->second.wanted = false;
+            d->fetches.erase(fetch);
         }
-        // Nobody waits any more: stop the download. A disk read still running just ends unused.
-        if (QNetworkReply* reply = it->second.reply) {
-            reply->disconnect(&d->context);
-            reply->abort();
-            reply->deleteLater();
-        }
-        it = d->fetches.erase(it);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "text/Text.h"
 #include "text/EmojiMapping.h"
+#include "text/MeasureCache.h"
 #include "views/Painter.h"
 
 #include <QFontMetricsF>
@@ -102,8 +103,11 @@ QSizeF sizeWithFont(const QString& text, const Font& font)
 {
     if (text.isEmpty())
         return QSizeF(0, 0);
-    Lines lines(text, font, kUnlimited, LineBreakMode::Clip, std::numeric_limits<int>::max());
-    return QSizeF(lines.widest, lines.count * lines.lineHeight);
+    return MeasureCache::sizeFor(
+        MeasureCache::keyFor(text, font, kUnlimited, int(LineBreakMode::Clip), kUnlimited), [&] {
+            Lines lines(text, font, kUnlimited, LineBreakMode::Clip, std::numeric_limits<int>::max());
+            return QSizeF(lines.widest, lines.count * lines.lineHeight);
+        });
 }
 
 QSizeF sizeWithFont(const QString& text, const Font& font, const QSizeF& constrainedToSize, LineBreakMode mode)
@@ -112,8 +116,10 @@ QSizeF sizeWithFont(const QString& text, const Font& font, const QSizeF& constra
         return QSizeF(0, 0);
     const double width = constrainedToSize.width() > 0 ? constrainedToSize.width() : kUnlimited;
     const double height = constrainedToSize.height() > 0 ? constrainedToSize.height() : kUnlimited;
-    Lines lines(text, font, width, mode, linesThatFit(height, font.lineHeight()));
-    return QSizeF(std::min(lines.widest, width), lines.count * lines.lineHeight);
+    return MeasureCache::sizeFor(MeasureCache::keyFor(text, font, width, int(mode), height), [&] {
+        Lines lines(text, font, width, mode, linesThatFit(height, font.lineHeight()));
+        return QSizeF(std::min(lines.widest, width), lines.count * lines.lineHeight);
+    });
 }
 
 QSizeF sizeWithFont(const QString& text, const Font& font, double width, LineBreakMode)
