@@ -13,6 +13,7 @@
 #include "QXTwitterUserLibXMLParser.h"
 #include "RootViewController.h"
 #include "StackScrollViewController.h"
+#include "../AppBench.h"
 #include "StandInClient.h"
 #include "StandInProcess.h"
 
@@ -64,28 +65,6 @@ long peakResidentKiB()
     return -1;
 }
 
-bool waitFor(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-struct UserCatcher : QXTwitterParserDelegate {
-    QVariantMap user;
-    void parsingSucceededForRequest(const QString&, int, const QVariantList& objects) override
-    {
-        if (!objects.isEmpty())
-            user = objects.first().toMap();
-    }
-    void parsingFailedForRequest(const QString&, int, const QString&) override {}
-};
-
 int topLevelStatuses(const QByteArray& xml)
 {
     QXmlStreamReader reader(xml);
@@ -109,6 +88,8 @@ int fail(const QString& message)
 
 } // namespace
 
+using benchsupport::waitFor;
+
 int main(int argc, char** argv)
 {
     const double atMain = secondsSinceProcessStart();
@@ -129,42 +110,17 @@ int main(int argc, char** argv)
     servicetest::StandInProcess service;
     if (!service.start())
         return fail(service.errorText());
-    const QString settingsPath = tempHome.filePath(QStringLiteral("settings.ini"));
-    {
-        QFile settings(settingsPath);
-        if (!settings.open(QIODevice::WriteOnly))
-            return fail(QStringLiteral("cannot write the settings"));
-        settings.write(QStringLiteral("[service]\napiHost=%1\nsearchHost=%1\ncompanionBaseUrl=%2\ncaFile=%3\n")
-                           .arg(service.apiHost(), service.companionBaseUrl(), service.caFile())
-                           .toUtf8());
-    }
-    qputenv("CORVANE_SETTINGS", settingsPath.toUtf8());
-    kit::Settings::reload();
-
-    servicetest::StandInClient client(service);
-    const auto token = client.login(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
+    const auto token = benchsupport::storeDemoLogin(service, tempHome.path());
     if (!token)
         return fail(QStringLiteral("the demo login was refused"));
+    servicetest::StandInClient client(service);
     client.setToken(*token);
     const int listed = topLevelStatuses(client.get(QStringLiteral("statuses/home_timeline.xml"),
                                                    {{QStringLiteral("count"), QStringLiteral("200")}})
                                             .body);
     for (int i = listed; i < 200; ++i)
         client.post(QStringLiteral("statuses/update.xml"), {{QStringLiteral("status"), QStringLiteral("第%1条测试微博").arg(i + 1)}});
-    UserCatcher catcher;
-    QXTwitterUserLibXMLParser::parserWithXML(client.get(QStringLiteral("account/verify_credentials.xml")).body, &catcher,
-                                             QString(), 0, 0, QUrl());
-    if (catcher.user.isEmpty())
-        return fail(QStringLiteral("no user record for the demo account"));
     AppVars* vars = AppVars::standardVars();
-    vars->setUserInfo(catcher.user);
-    vars->setAccessTokenKey(token->key);
-    vars->setAccessTokenSecret(token->secret);
-    AppUtil::storeUserLoginInfo();
-    // The state a new process starts with: only what was stored.
-    vars->setUserInfo(QVariantMap());
-    vars->setAccessTokenKey(QString());
-    vars->setAccessTokenSecret(QString());
     const qint64 preparationMs = preparation.elapsed();
 
     // --- the measured start, as the program entry does it --------------------------------------

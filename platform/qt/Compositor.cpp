@@ -1,5 +1,6 @@
 #include "Compositor.h"
 #include "images/Image.h"
+#include "views/NativeView.h"
 
 #include <QImage>
 #include <limits>
@@ -31,54 +32,31 @@ void paintBackground(QPainter& p, const View& view, const QRectF& bounds)
 }
 } // namespace
 
-void Compositor::analyse(View& root)
+void Compositor::paintLayer(QPainter& painter, Window& window, int layer, const QRectF& area, bool sceneIsCurrent)
 {
-    root.layoutIfNeeded();
-    m_natives.clear();
+    const Scene& scene = window.scene();
+    const auto& natives = scene.natives();
+    if (layer >= scene.layerCount())
+        return;
+    const int from = layer == 0 ? 0 : natives[size_t(layer - 1)].order + 1;
+    const int to = layer < int(natives.size()) ? natives[size_t(layer)].order : std::numeric_limits<int>::max();
     int order = 0;
-    const double big = std::numeric_limits<int>::max() / 4.0;
-    analyseView(root, QTransform(), QRectF(-big, -big, 2 * big, 2 * big), order);
+    paintView(painter, window, order, Pass{sceneIsCurrent ? &scene : nullptr, area, from, to});
 }
 
-void Compositor::analyseView(View& view, const QTransform& parentToDevice, const QRectF& parentClip, int& order)
+void Compositor::paintView(QPainter& p, View& view, int& order, const Pass& pass)
 {
     double alpha = 1;
     if (!shows(view, alpha))
         return;
-    const int mine = order++;
-    const QTransform toDevice = view.superview() ? view.presentationTransformToSuperview() * parentToDevice : parentToDevice;
-    const QRectF bounds = view.presentationBounds();
-    if (auto* native = dynamic_cast<NativeView*>(&view)) {
-        NativeSlot slot;
-        slot.view = native;
-        slot.order = mine;
-        slot.windowRect = toDevice.mapRect(bounds).toAlignedRect();
-        const QRect visible = parentClip.intersected(QRectF(slot.windowRect)).toAlignedRect();
-        slot.visible = QRegion(visible.translated(-slot.windowRect.topLeft()));
-        m_natives.push_back(slot);
+    const Scene::Entry* e = pass.scene ? pass.scene->entry(&view) : nullptr;
+    // Nothing of it reaches into the area, or all of it lies in earlier layers.
+    if (e && (!e->extent.intersects(pass.area) || e->last < pass.from)) {
+        order = e->last + 1;
+        return;
     }
-    QRectF clip = parentClip;
-    if (view.clipsToBounds())
-        clip = clip.intersected(toDevice.mapRect(bounds));
-    for (const auto& sub : view.subviews())
-        analyseView(*sub, toDevice, clip, order);
-}
-
-void Compositor::paintLayer(QPainter& painter, View& root, int layer)
-{
-    const int from = layer == 0 ? 0 : m_natives[layer - 1].order + 1;
-    const int to = layer < int(m_natives.size()) ? m_natives[layer].order : std::numeric_limits<int>::max();
-    int order = 0;
-    paintView(painter, root, order, from, to);
-}
-
-void Compositor::paintView(QPainter& p, View& view, int& order, int from, int to)
-{
-    double alpha = 1;
-    if (!shows(view, alpha))
-        return;
     const int mine = order++;
-    if (mine >= to)
+    if (mine >= pass.to)
         return;  // this view and everything after it belong to later layers
     p.save();
     if (view.superview())
@@ -86,7 +64,7 @@ void Compositor::paintView(QPainter& p, View& view, int& order, int from, int to
     if (alpha < 1)
         p.setOpacity(p.opacity() * alpha);
     const QRectF bounds = view.presentationBounds();
-    if (mine >= from && !dynamic_cast<NativeView*>(&view)) {
+    if (mine >= pass.from && !dynamic_cast<NativeView*>(&view) && (!e || e->rect.intersects(pass.area))) {
         paintBackground(p, view, bounds);
         if (view.updateContentImage()) {
             const QImage* image = view.contentImage();
@@ -101,8 +79,8 @@ void Compositor::paintView(QPainter& p, View& view, int& order, int from, int to
     if (view.clipsToBounds())
         p.setClipRect(bounds, Qt::IntersectClip);
     for (const auto& sub : view.subviews()) {
-        paintView(p, *sub, order, from, to);
-        if (order > to)
+        paintView(p, *sub, order, pass);
+        if (order > pass.to)
             break;
     }
     p.restore();

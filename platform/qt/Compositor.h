@@ -1,37 +1,28 @@
 #pragma once
-// Paints the view model with its presentation values. Native peers split the painting into
-// layers: layer 0 holds what lies below the first native view in the model's order, layer k
-// what lies above native view k (and below the next), so the backend can stack each layer
-// between the native widgets.
-#include "views/NativeView.h"
-#include "views/View.h"
+// Paints the view model with its presentation values, one layer of the window's scene at a time
+// (see kit::Scene: native peers split the painting into layers the backend stacks between the
+// native widgets), and only the views that reach into the area being painted.
+#include "views/Window.h"
 #include <QPainter>
-#include <QRect>
-#include <QRegion>
-#include <vector>
+#include <QRectF>
 
 namespace kit::qt {
 
-struct NativeSlot {
-    NativeView* view = nullptr;
-    QRect windowRect;   // device pixels in the window
-    QRegion visible;    // in the peer's coordinates (its ancestors' clipping applied)
-    int order = 0;      // its place in the painting order
-};
-
 class Compositor {
 public:
-    // Runs pending layout, then finds the native views that show and where.
-    void analyse(View& root);
-    const std::vector<NativeSlot>& natives() const { return m_natives; }
-    int layerCount() const { return int(m_natives.size()) + 1; }
-    // Paints layer `layer` (0 .. layerCount() - 1) of the tree.
-    void paintLayer(QPainter& painter, View& root, int layer);
+    // Paints layer `layer` (0 .. layerCount() - 1) of `window` where it meets `area` (window
+    // points). `sceneIsCurrent`: the window's scene describes the tree as it is now, so views
+    // outside `area` can be skipped without being looked at.
+    void paintLayer(QPainter& painter, Window& window, int layer, const QRectF& area, bool sceneIsCurrent);
 
 private:
-    void analyseView(View& view, const QTransform& toDevice, const QRectF& clip, int& order);
-    void paintView(QPainter& painter, View& view, int& order, int from, int to);
-    std::vector<NativeSlot> m_natives;
+    struct Pass {
+        const Scene* scene;  // null: nothing is skipped
+        QRectF area;
+        int from;
+        int to;
+    };
+    void paintView(QPainter& painter, View& view, int& order, const Pass& pass);
 };
 
 } // namespace kit::qt

@@ -6,6 +6,7 @@
 #include "views/Screen.h"
 #include "lists/ScrollView.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,10 +28,10 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter p(this);
-        m_host->paintLayer(p, m_index);
+        m_host->paintLayer(p, m_index, event->region());
     }
 
 private:
@@ -71,22 +72,32 @@ void WindowHost::scheduleFrame()
 void WindowHost::frame()
 {
     m_frameQueued = false;
-    syncScene();
-    update();
-    for (Layer* layer : m_layers)
-        layer->update();
+    if (syncScene()) {
+        // Painted now, in one pass over the marked widgets, so what is painted is the scene
+        // just worked out.
+        ++m_frames;
+        m_painting = true;
+        QCoreApplication::sendPostedEvents(QWidget::window(), QEvent::UpdateRequest);
+        m_painting = false;
+    }
     // Animations move every frame until they end (about 60 frames per second).
     if (animationsRunning())
         m_frameTimer.start(16);
 }
 
-void WindowHost::syncScene()
+void WindowHost::followDevicePixelRatio()
 {
+    m_window->setDevicePixelRatio(devicePixelRatioF());
+}
+
+bool WindowHost::syncScene()
+{
+    followDevicePixelRatio();
     const QSize size = m_window->bounds().size().toSize();
     if (this->size() != size)
         setFixedSize(size);
-    m_compositor.analyse(*m_window);
-    const auto& natives = m_compositor.natives();
+    const std::vector<QRegion> damage = m_window->prepareFrame();
+    const auto& natives = m_window->scene().natives();
     while (m_layers.size() < natives.size())
         m_layers.push_back(new Layer(this, int(m_layers.size()) + 1));
     while (m_layers.size() > natives.size()) {
@@ -118,23 +129,38 @@ void WindowHost::syncScene()
         if (std::find(shown.begin(), shown.end(), w) == shown.end() && w->isVisible())
             w->hide();
     }
+    bool changed = false;
+    for (size_t layer = 0; layer < damage.size(); ++layer) {
+        if (damage[layer].isEmpty())
+            continue;
+        changed = true;
+        if (layer == 0)
+            update(damage[layer]);
+        else
+            m_layers[layer - 1]->update(damage[layer]);
+    }
+    return changed;
 }
 
-void WindowHost::paintLayer(QPainter& painter, int layer)
+void WindowHost::paintLayer(QPainter& painter, int layer, const QRegion& region)
 {
+    // Qt asked on its own (an exposure) while changes wait for the next frame: what is painted
+    // here may be newer than the scene, so that frame paints everything again.
+    const bool current = !m_window->needsFrame() && !animationsRunning();
+    if (!m_painting && !current)
+        m_window->requestRepaint();
+    if (!m_painting && layer == 0)
+        ++m_frames;
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    if (layer >= m_compositor.layerCount())
-        return;
-    m_compositor.paintLayer(painter, *m_window, layer);
+    m_compositor.paintLayer(painter, *m_window, layer, region.boundingRect(), current);
 }
 
-void WindowHost::paintEvent(QPaintEvent*)
+void WindowHost::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     // Below everything: the window's background (black where nothing paints).
     p.fillRect(rect(), Qt::black);
-    paintLayer(p, 0);
-    ++m_frames;
+    paintLayer(p, 0, event->region());
 }
 
 QImage WindowHost::grabImage()
@@ -215,6 +241,12 @@ bool WindowHost::event(QEvent* event)
         event->accept();
         return true;
     }
+    case QEvent::ScreenChangeInternal:
+    case QEvent::WindowChangeInternal:
+        // Another screen may have another density: the kept bitmaps follow it.
+        followDevicePixelRatio();
+        scheduleFrame();
+        break;
     case QEvent::TouchCancel:
         m_window->touchCancelled();
         event->accept();

@@ -1,6 +1,6 @@
 #pragma once
 // The one top-level Qt window that shows a kit::Window. It paints the model's presentation values,
-// repainting only after a change and while animations run; feeds the mouse (or one touch point)
+// only where something that can be seen changed and at the screen's pixel density; feeds the mouse (or one touch point)
 // to the model's hit testing; stacks native widgets between painted layers; rotates on Ctrl+R.
 #include "Compositor.h"
 #include "views/Window.h"
@@ -21,12 +21,13 @@ public:
     const std::shared_ptr<Window>& window() const { return m_window; }
     // Toggles portrait and landscape through the window's rotation.
     void rotate();
-    // Brings the native widgets and layers up to date with the model now.
-    void syncScene();
+    // Brings the native widgets and layers up to date with the model now and marks what changed
+    // for painting; false when nothing that can be seen changed.
+    bool syncScene();
     // The window as it shows now (native widgets included).
     QImage grabImage();
     bool saveScreenshot(const QString& path);
-    // Frames painted so far (tests, benchmark).
+    // Frames painted so far (tests, benchmark): the window's own frames and Qt's exposures.
     int framesPainted() const { return m_frames; }
 
 protected:
@@ -41,7 +42,8 @@ private:
     class Layer;
     void scheduleFrame();
     void frame();
-    void paintLayer(QPainter& painter, int layer);
+    void paintLayer(QPainter& painter, int layer, const QRegion& region);
+    void followDevicePixelRatio();
     double timestamp() const;
 
     std::shared_ptr<Window> m_window;
@@ -49,6 +51,7 @@ private:
     std::vector<Layer*> m_layers;  // painted layers above the natives (layer 1..n); layer 0 is this widget
     QTimer m_frameTimer;
     bool m_frameQueued = false;
+    bool m_painting = false;  // inside the window's own frame
     int m_frames = 0;
 };
 

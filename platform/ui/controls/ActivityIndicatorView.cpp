@@ -1,5 +1,6 @@
 #include "controls/ActivityIndicatorView.h"
 #include "views/Painter.h"
+#include "views/Window.h"
 
 #include <QPainter>
 #include <cmath>
@@ -42,10 +43,38 @@ void ActivityIndicatorView::startAnimating()
         return;
     m_animating = true;
     setHidden(false);
-    m_timer = Timer::repeating(kStepInterval, [this] {
-        m_step = (m_step + 1) % kSpokes;
-        setNeedsDisplay();
-    });
+    startTicking();
+}
+
+void ActivityIndicatorView::startTicking()
+{
+    if (m_timer.isValid())
+        return;
+    m_timer = Timer::repeating(kStepInterval, [this] { tick(); });
+}
+
+void ActivityIndicatorView::tick()
+{
+    // Nothing of it can be seen (off screen, clipped away, under an opaque view, hidden): it
+    // stops ticking until a frame shows it again.
+    Window* w = window();
+    if (!w || !w->scene().isVisible(this)) {
+        m_timer.invalidate();
+        if (w)
+            w->callWhenVisible(this, [weak = std::weak_ptr<View>(weak_from_this()), this] {
+                if (!weak.expired() && m_animating && window())
+                    startTicking();
+            });
+        return;
+    }
+    m_step = (m_step + 1) % kSpokes;
+    setNeedsDisplay();
+}
+
+void ActivityIndicatorView::didMoveToWindow()
+{
+    if (m_animating && window())
+        startTicking();
 }
 
 void ActivityIndicatorView::stopAnimating()

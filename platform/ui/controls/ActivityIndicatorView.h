@@ -1,6 +1,7 @@
 #pragma once
 // The spinning activity indicator: twelve spokes stepping round while it animates. The grey and
 // white styles are 20 x 20, the large white one 37 x 37. Hidden while stopped unless told not to.
+// While nothing of it can be seen it does not tick (and asks for no frames).
 #include "Timer.h"
 #include "views/View.h"
 
@@ -24,8 +25,12 @@ public:
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
     void drawRect(Painter& painter, const QRectF& rect) override;
+    void didMoveToWindow() override;
 
 private:
+    void startTicking();
+    void tick();
+
     ActivityIndicatorViewStyle m_style;
     bool m_animating = false;
     bool m_hidesWhenStopped = true;

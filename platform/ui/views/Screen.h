@@ -12,7 +12,9 @@ public:
 
     QRectF bounds() const { return m_bounds; }
     QRectF applicationFrame() const { return m_bounds; }
-    double scale() const { return 1.0; }
+    // Device pixels per point (set by the window from its screen).
+    double scale() const { return m_scale; }
+    void setScale(double scale) { m_scale = scale; }
 
     // Set by the window when it starts or rotates.
     void setBounds(const QRectF& bounds) { m_bounds = bounds; }
@@ -21,6 +23,7 @@ public:
 
 private:
     QRectF m_bounds{0, 0, 1024, 768};
+    double m_scale = 1.0;
 };
 
 } // namespace kit

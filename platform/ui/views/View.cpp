@@ -521,7 +521,7 @@ void View::setContentMode(ContentMode mode)
 void View::visualChanged()
 {
     if (m_window)
-        m_window->requestRepaint();
+        m_window->viewChanged(this);
 }
 
 // ---- input ----
@@ -669,7 +669,9 @@ void View::sizeToFit()
 void View::setNeedsLayout()
 {
     m_needsLayout = true;
-    visualChanged();
+    // Layout changes nothing on screen by itself; what it moves reports its own change.
+    if (m_window)
+        m_window->setNeedsFrame();
 }
 
 void View::layoutIfNeeded()
@@ -699,13 +701,16 @@ bool View::updateContentImage()
     Backing& b = *m_backing;
     if (b.noContent)
         return false;
-    const QSize pixels(int(std::ceil(m_bounds.width() - 1e-9)), int(std::ceil(m_bounds.height() - 1e-9)));
+    // Made at the screen's density: the view draws in points, the bitmap holds device pixels.
+    const double ratio = m_window ? m_window->devicePixelRatio() : 1.0;
+    const QSize pixels(int(std::ceil(m_bounds.width() * ratio - 1e-9)), int(std::ceil(m_bounds.height() * ratio - 1e-9)));
     if (pixels.isEmpty())
         return false;
-    if (!m_needsDisplay && b.image.size() == pixels)
+    if (!m_needsDisplay && b.image.size() == pixels && b.image.devicePixelRatio() == ratio)
         return true;
     if (b.image.size() != pixels)
         b.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    b.image.setDevicePixelRatio(ratio);
     b.image.fill(Qt::transparent);
     QPainter qp(&b.image);
     qp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);

@@ -3,6 +3,8 @@
 #include "views/Gesture.h"
 #include "views/Screen.h"
 
+#include <algorithm>
+
 namespace kit {
 
 namespace {
@@ -104,8 +106,73 @@ View* Window::touchView() const { return m_touch ? m_touch->view() : nullptr; }
 
 void Window::requestRepaint()
 {
+    m_everything = true;
+    setNeedsFrame();
+}
+
+void Window::viewChanged(const View* view)
+{
+    // A flood of changes (a whole list rebuilt) is cheaper to paint again whole.
+    if (m_changed.size() >= 4096)
+        m_everything = true;
+    if (m_everything)
+        m_changed.clear();
+    else
+        m_changed.push_back(view);
+    setNeedsFrame();
+}
+
+void Window::setNeedsFrame()
+{
+    if (m_frameRequested || m_preparing)
+        return;
+    m_frameRequested = true;
     if (m_repaint)
         m_repaint();
+}
+
+std::vector<QRegion> Window::prepareFrame()
+{
+    m_preparing = true;
+    layoutIfNeeded();
+    m_scene.update(*this);
+    std::sort(m_changed.begin(), m_changed.end());
+    m_changed.erase(std::unique(m_changed.begin(), m_changed.end()), m_changed.end());
+    std::vector<QRegion> damage = m_scene.damage(m_changed, m_everything);
+    m_changed.clear();
+    m_everything = false;
+    m_preparing = false;
+    m_frameRequested = false;
+    // Whatever became visible resumes (its callback may ask for the next frame).
+    auto waiting = std::move(m_whenVisible);
+    m_whenVisible.clear();
+    for (auto& [view, resume] : waiting) {
+        if (m_scene.isVisible(view))
+            resume();
+        else
+            m_whenVisible.emplace_back(view, std::move(resume));
+    }
+    return damage;
+}
+
+void Window::callWhenVisible(const View* view, std::function<void()> resume)
+{
+    for (auto& waiting : m_whenVisible)
+        if (waiting.first == view) {
+            waiting.second = std::move(resume);
+            return;
+        }
+    m_whenVisible.emplace_back(view, std::move(resume));
+}
+
+void Window::setDevicePixelRatio(double ratio)
+{
+    if (ratio <= 0 || ratio == m_devicePixelRatio)
+        return;
+    m_devicePixelRatio = ratio;
+    Screen::mainScreen().setScale(ratio);
+    // Every kept bitmap is remade at the new ratio as it is painted next.
+    requestRepaint();
 }
 
 void Window::touchBegan(const QPointF& point, double timestamp)

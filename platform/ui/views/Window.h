@@ -3,6 +3,7 @@
 // touch through hit testing to views and gesture recognisers, and performs rotations. The
 // backend feeds it input and paints it; tests drive it directly.
 #include "views/Geometry.h"
+#include "views/Scene.h"
 #include "views/View.h"
 #include "views/ViewController.h"
 #include <functional>
@@ -43,9 +44,27 @@ public:
     // The view the current touch went to (null without a touch).
     View* touchView() const;
 
-    // Backend hook: called (at most once per turn) when something the screen shows changed.
+    // Backend hook: called when the window needs a frame, at most once until prepareFrame().
     void setRepaintHandler(std::function<void()> handler) { m_repaint = std::move(handler); }
+    // Everything is to be painted again.
     void requestRepaint();
+    // `view` (in this window) changed what it shows or where.
+    void viewChanged(const View* view);
+    // A frame is needed (to lay out) though nothing painted changed yet.
+    void setNeedsFrame();
+    bool needsFrame() const { return m_frameRequested; }
+    // Backend: lays out, works out the scene again and returns what to paint again in each of its
+    // layers (window points; all empty when nothing that can be seen changed).
+    std::vector<QRegion> prepareFrame();
+    // What the last frame showed.
+    const Scene& scene() const { return m_scene; }
+    // Calls `resume` once, after the first frame in which `view` can be seen (see
+    // Scene::isVisible): animations that stop while nothing of them shows start again there.
+    void callWhenVisible(const View* view, std::function<void()> resume);
+
+    // Device pixels per point of the screen the window is on; kept bitmaps are made at it.
+    double devicePixelRatio() const { return m_devicePixelRatio; }
+    void setDevicePixelRatio(double ratio);
 
 private:
     void deliver(TouchPhase phase, const QPointF& point, double timestamp);
@@ -56,6 +75,13 @@ private:
     std::vector<std::shared_ptr<GestureRecognizer>> m_touchRecognizers;
     bool m_touchCancelledInView = false;
     std::function<void()> m_repaint;
+    Scene m_scene;
+    std::vector<const View*> m_changed;
+    bool m_everything = true;
+    bool m_frameRequested = false;
+    bool m_preparing = false;
+    std::vector<std::pair<const View*, std::function<void()>>> m_whenVisible;
+    double m_devicePixelRatio = 1.0;
 };
 
 } // namespace kit

@@ -1,0 +1,85 @@
+#pragma once
+// Shared by the benchmarks that run the whole application against a stand-in.
+#include "AppUtil.h"
+#include "AppVars.h"
+#include "QXTwitterParserDelegate.h"
+#include "QXTwitterUserLibXMLParser.h"
+#include "StandInClient.h"
+#include "StandInProcess.h"
+
+#include <Settings.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+namespace benchsupport {
+
+struct UserCatcher : QXTwitterParserDelegate {
+    QVariantMap user;
+    void parsingSucceededForRequest(const QString&, int, const QVariantList& objects) override
+    {
+        if (!objects.isEmpty())
+            user = objects.first().toMap();
+    }
+    void parsingFailedForRequest(const QString&, int, const QString&) override {}
+};
+
+// Runs the event loop until `condition` holds; false after `ms` milliseconds without it.
+inline bool waitFor(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Points the client at the running stand-in (a settings file in `home`) and stores the demo
+// account's login as an earlier run would have left it, so the application restores it at start.
+// Returns the token for requests the benchmark makes itself; none when the login was refused.
+inline std::optional<servicetest::TokenPair> storeDemoLogin(const servicetest::StandInProcess& service,
+                                                            const QString& home)
+{
+    const QString settingsPath = QDir(home).filePath(QStringLiteral("settings.ini"));
+    QFile settings(settingsPath);
+    if (!settings.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    settings.write(QStringLiteral("[service]\napiHost=%1\nsearchHost=%1\ncompanionBaseUrl=%2\ncaFile=%3\n")
+                       .arg(service.apiHost(), service.companionBaseUrl(), service.caFile())
+                       .toUtf8());
+    settings.close();
+    qputenv("CORVANE_SETTINGS", settingsPath.toUtf8());
+    kit::Settings::reload();
+
+    servicetest::StandInClient client(service);
+    const auto token = client.login(QString::fromLatin1(servicetest::kDemoLogin),
+                                    QString::fromLatin1(servicetest::kDemoPassword));
+    if (!token)
+        return std::nullopt;
+    client.setToken(*token);
+    UserCatcher catcher;
+    QXTwitterUserLibXMLParser::parserWithXML(client.get(QStringLiteral("account/verify_credentials.xml")).body,
+                                             &catcher, QString(), 0, 0, QUrl());
+    if (catcher.user.isEmpty())
+        return std::nullopt;
+    AppVars* vars = AppVars::standardVars();
+    vars->setUserInfo(catcher.user);
+    vars->setAccessTokenKey(token->key);
+    vars->setAccessTokenSecret(token->secret);
+    AppUtil::storeUserLoginInfo();
+    // The state a new process starts with: only what was stored.
+    vars->setUserInfo(QVariantMap());
+    vars->setAccessTokenKey(QString());
+    vars->setAccessTokenSecret(QString());
+    return token;
+}
+
+} // namespace benchsupport

@@ -1,0 +1,133 @@
+#include "views/Scene.h"
+#include "views/NativeView.h"
+#include "views/View.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kit {
+
+namespace {
+// The whole pixels inside `r`.
+QRect inner(const QRectF& r)
+{
+    const int left = int(std::ceil(r.left())), top = int(std::ceil(r.top()));
+    const int right = int(std::floor(r.right())), bottom = int(std::floor(r.bottom()));
+    return right > left && bottom > top ? QRect(left, top, right - left, bottom - top) : QRect();
+}
+
+bool paintsSolid(const View& view) { return !view.backgroundColor().isPattern() && view.backgroundColor().qcolor().alpha() == 255; }
+} // namespace
+
+void Scene::update(View& root)
+{
+    std::swap(m_entries, m_previous);
+    m_entries.clear();
+    m_entries.reserve(m_previous.size());
+    m_previousNatives.clear();
+    for (const Native& n : m_natives)
+        m_previousNatives.push_back(n.view);
+    m_natives.clear();
+    m_covers.clear();
+    m_animating.clear();
+    const QRectF bounds = root.presentationBounds();
+    m_bounds = QRectF(QPointF(0, 0), bounds.size()).toAlignedRect();
+    int order = 0;
+    walk(root, QTransform(), QRectF(m_bounds), 1.0, order);
+}
+
+QRectF Scene::walk(View& view, const QTransform& parentToWindow, const QRectF& parentClip, double parentAlpha, int& order)
+{
+    if (view.isHidden())
+        return QRectF();
+    const double alpha = view.presentationAlpha() * parentAlpha;
+    if (view.presentationAlpha() <= 0)
+        return QRectF();
+    Entry e;
+    e.order = order++;
+    e.layer = int(m_natives.size());
+    const QTransform toWindow = view.superview() ? view.presentationTransformToSuperview() * parentToWindow : parentToWindow;
+    const QRectF inWindow = toWindow.mapRect(view.presentationBounds());
+    e.rect = inWindow.intersected(parentClip);
+    if (auto* native = dynamic_cast<NativeView*>(&view)) {
+        Native n;
+        n.view = native;
+        n.order = e.order;
+        n.windowRect = inWindow.toAlignedRect();
+        n.visible = QRegion(parentClip.intersected(QRectF(n.windowRect)).toAlignedRect().translated(-n.windowRect.topLeft()));
+        m_natives.push_back(n);
+    } else if (alpha >= 1 && toWindow.type() <= QTransform::TxScale && paintsSolid(view)) {
+        const QRect covered = inner(e.rect);
+        if (!covered.isEmpty())
+            m_covers.push_back({e.order, covered});
+    }
+    if (view.isAnimating())
+        m_animating.push_back(&view);
+    const QRectF clip = view.clipsToBounds() ? parentClip.intersected(inWindow) : parentClip;
+    e.extent = e.rect;
+    for (const auto& sub : view.subviews())
+        e.extent = e.extent.united(walk(*sub, toWindow, clip, alpha, order));
+    e.last = order - 1;
+    e.lastLayer = int(m_natives.size());
+    const QRectF extent = e.extent;
+    m_entries[&view] = e;
+    return extent;
+}
+
+const Scene::Entry* Scene::entry(const View* view) const
+{
+    auto it = m_entries.find(view);
+    return it == m_entries.end() ? nullptr : &it->second;
+}
+
+QRegion Scene::uncovered(const QRectF& rect, int after) const
+{
+    QRegion region(rect.toAlignedRect().intersected(m_bounds));
+    auto it = std::upper_bound(m_covers.begin(), m_covers.end(), after, [](int o, const Cover& c) { return o < c.order; });
+    for (; it != m_covers.end() && !region.isEmpty(); ++it)
+        if (region.boundingRect().intersects(it->rect))
+            region -= it->rect;
+    return region;
+}
+
+bool Scene::isVisible(const View* view) const
+{
+    const Entry* e = entry(view);
+    return e && !uncovered(e->extent, e->last).isEmpty();
+}
+
+std::vector<QRegion> Scene::damage(const std::vector<const View*>& changed, bool everything) const
+{
+    std::vector<QRegion> regions(static_cast<size_t>(layerCount()));
+    bool sameNatives = m_previousNatives.size() == m_natives.size();
+    for (size_t i = 0; sameNatives && i < m_natives.size(); ++i)
+        sameNatives = m_previousNatives[i] == m_natives[i].view;
+    if (everything || !sameNatives) {
+        for (QRegion& r : regions)
+            r = QRegion(m_bounds);
+        return regions;
+    }
+    auto add = [&](const Entry& e, const QRegion& region) {
+        for (int layer = e.layer; layer <= e.lastLayer && layer < layerCount(); ++layer)
+            regions[size_t(layer)] += region;
+    };
+    auto addView = [&](const View* view) {
+        const Entry* now = entry(view);
+        // What hides the view now hid it where it was too, unless that moved as well (then it is
+        // among the changed views itself).
+        const int after = now ? now->last : std::numeric_limits<int>::max();
+        auto before = m_previous.find(view);
+        if (before != m_previous.end())
+            add(before->second, uncovered(before->second.extent, after));
+        if (now)
+            add(*now, uncovered(now->extent, after));
+    };
+    for (const View* view : changed)
+        addView(view);
+    for (const View* view : m_animating)
+        addView(view);
+    return regions;
+}
+
+} // namespace kit
