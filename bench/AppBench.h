@@ -2,12 +2,18 @@
 // Shared by the benchmarks that run the whole application against a stand-in.
 #include "AppUtil.h"
 #include "AppVars.h"
+#include "CorvaneHDAppDelegate.h"
+#include "HomeTimeLineViewController.h"
+#include "StackScrollViewController.h"
 #include "QXTwitterParserDelegate.h"
 #include "QXTwitterUserLibXMLParser.h"
 #include "StandInClient.h"
 #include "StandInProcess.h"
 
+#include "views/Application.h"
+#include "views/Window.h"
 #include <Settings.h>
+#include <WindowHost.h>
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +21,7 @@
 #include <QFile>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace benchsupport {
@@ -81,5 +88,48 @@ inline std::optional<servicetest::TokenPair> storeDemoLogin(const servicetest::S
     vars->setAccessTokenSecret(QString());
     return token;
 }
+
+// The application as the program entry starts it, in a 1024 x 768 window (the stored login is
+// restored by the application itself).
+struct RunningApp {
+    std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>(QRectF(0, 0, 1024, 768));
+    std::shared_ptr<CorvaneHDAppDelegate> delegate = std::make_shared<CorvaneHDAppDelegate>();
+    std::unique_ptr<kit::qt::WindowHost> host;
+
+    RunningApp()
+    {
+        kit::Application& application = kit::Application::sharedApplication();
+        window->setInitialOrientation(kit::InterfaceOrientation::LandscapeLeft);
+        application.setDelegate(delegate);
+        delegate->setWindow(window);
+        host = std::make_unique<kit::qt::WindowHost>(window);
+        delegate->applicationDidFinishLaunching(application, QVariantMap());
+        host->show();
+    }
+    ~RunningApp()
+    {
+        host.reset();
+        kit::Application::sharedApplication().setDelegate(nullptr);
+        delegate.reset();
+        AppVars::standardVars()->setStackScrollViewController(nullptr);
+        window->setRootViewController(nullptr);
+    }
+    // The home timeline, once the panels are there.
+    std::shared_ptr<HomeTimeLineViewController> home() const
+    {
+        auto stack = AppVars::standardVars()->stackScrollViewController();
+        if (!stack || stack->viewControllersStack().empty())
+            return nullptr;
+        return std::dynamic_pointer_cast<HomeTimeLineViewController>(stack->viewControllersStack().front());
+    }
+    // Waits until the home timeline shows its first page.
+    bool waitForHome(int ms = 20000) const
+    {
+        return waitFor([this] {
+            auto h = home();
+            return h && h->items().size() >= 20 && !h->isReloading();
+        }, ms);
+    }
+};
 
 } // namespace benchsupport

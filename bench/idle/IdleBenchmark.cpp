@@ -2,16 +2,10 @@
 // number of seconds it measures first a bare Qt window (the floor) and then the application
 // against a stand-in on a free port: CPU time as a share of the wall time, wakeups (the
 // process's voluntary context switches, every thread) and frames drawn.
-// Usage: bench_idle [seconds, default 60]   (headless unless QT_QPA_PLATFORM says otherwise)
+// Usage: bench_idle [seconds, default 60] [window.png]   (headless unless QT_QPA_PLATFORM says
+// otherwise; the PNG is the window as it was left, at the screen's pixel ratio)
 #include "../AppBench.h"
-#include "AppVars.h"
-#include "CorvaneHDAppDelegate.h"
-#include "HomeTimeLineViewController.h"
-#include "StackScrollViewController.h"
 
-#include "views/Application.h"
-#include "views/Window.h"
-#include <WindowHost.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -106,27 +100,12 @@ int main(int argc, char** argv)
     if (!benchsupport::storeDemoLogin(service, tempHome.path()))
         return fail(QStringLiteral("the demo login was refused"));
 
-    kit::Application& application = kit::Application::sharedApplication();
-    auto window = std::make_shared<kit::Window>(QRectF(0, 0, 1024, 768));
-    window->setInitialOrientation(kit::InterfaceOrientation::LandscapeLeft);
-    auto delegate = std::make_shared<CorvaneHDAppDelegate>();
-    application.setDelegate(delegate);
-    delegate->setWindow(window);
-    auto host = std::make_unique<kit::qt::WindowHost>(window);
-    delegate->applicationDidFinishLaunching(application, QVariantMap());
-    host->show();
-    AppVars* vars = AppVars::standardVars();
-    const bool shown = benchsupport::waitFor([&] {
-        auto stack = vars->stackScrollViewController();
-        if (!stack || stack->viewControllersStack().empty())
-            return false;
-        auto home = std::dynamic_pointer_cast<HomeTimeLineViewController>(stack->viewControllersStack().front());
-        return home && home->items().size() >= 20 && !home->isReloading();
-    }, 20000);
-    if (!shown)
+    benchsupport::RunningApp running;
+    if (!running.waitForHome())
         return fail(QStringLiteral("the home timeline did not show"));
     // Pictures, the counts and the delayed configuration request come in the first seconds.
     benchsupport::waitFor([] { return false; }, 8000);
+    kit::qt::WindowHost* host = running.host.get();
     const Figures app = measure(seconds, [&] { return long(host->framesPainted()); });
 
     std::printf("idle %.0f s  floor (bare Qt window): cpu %.3f %%  wakeups %.2f/s  frames %ld\n", seconds,
@@ -137,11 +116,7 @@ int main(int argc, char** argv)
                 ratio(app.wakeupsPerSecond, floor.wakeupsPerSecond));
     std::printf("goal: cpu under 0.5 %% and no frames but the unread poll's (one poll each 30 s)\n");
 
-    host.reset();
-    application.setDelegate(nullptr);
-    delegate.reset();
-    vars->setStackScrollViewController(nullptr);
-    window->setRootViewController(nullptr);
-    service.stop();
+    if (argc > 2 && !host->saveScreenshot(QString::fromLocal8Bit(argv[2])))
+        return fail(QStringLiteral("the screenshot could not be written"));
     return 0;
 }

@@ -1,159 +1,169 @@
-// Time per painted frame of the window with four stacked 477-point panels while a drag moves the
-// visible pair, offscreen at 1024 x 768. Prints the median and 95th percentile against the 16.7 ms
-// frame budget of 60 frames per second (goal: 95th percentile under 4.2 ms).
-// Usage: bench_paint [frames] [last-frame.png]
+// Time per painted frame of the logged-in application, offscreen at 1024 x 768 (at the pixel
+// ratio QT_SCALE_FACTOR gives): its home timeline's real rows, with the avatars and pictures the
+// stand-in serves decoded as the application decodes them and the emoji of their texts.
+//   scroll  the list moves up and down through its first page: rows leave, reused rows come in
+//           and are drawn with their new posts, and the list's area is painted again;
+//   redraw  every row on screen draws its whole content again (text laid out, emoji, pictures);
+//   slide   the panel moves sideways as in a drag: kept row bitmaps are only put on the screen.
+// The floor of each is the bare blit of the same window: its finished picture painted by a plain
+// Qt widget through the same paint path. Prints median and 95th percentile and the ratios.
+// Usage: bench_paint [frames per scene, default 300] [last-frame.png]
+#include "../AppBench.h"
 #include "../Percentile.h"
-#include "images/ImageView.h"
-#include "text/Label.h"
-#include "views/Painter.h"
-#include "text/Text.h"
-#include "views/ViewController.h"
-#include "views/Window.h"
-#include "WindowHost.h"
+
+#include "lists/TableView.h"
+#include "lists/TableViewCell.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLinearGradient>
 #include <QPainter>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
-
-using namespace kit;
 
 namespace {
 
-// A list row drawn by hand, as the post rows are.
-class RowView : public View {
+// A plain widget that only puts a finished picture of the window on the screen.
+class BareBlit : public QWidget {
 public:
-    RowView(const QRectF& frame, int index) : View(frame), m_index(index) { setBackgroundColor(Color::whiteColor()); }
-    void drawRect(Painter& p, const QRectF&) override
+    explicit BareBlit(QImage picture) : m_picture(std::move(picture))
     {
-        p.setFillColor(Color::blackColor());
-        drawInRect(QString::fromUtf8("用户%1").arg(m_index), p, QRectF(70, 8, 300, 20), Font::boldSystemFontOfSize(14),
-                   LineBreakMode::CharacterWrap);
-        p.setFillColor(Color::colorWithWhite(0.2));
-        drawInRect(QString::fromUtf8("今天天气很好，我们去公园散步吧。The weather is fine today. ").repeated(2), p,
-                   QRectF(70, 30, 380, 60), Font::systemFontOfSize(15), LineBreakMode::WordWrap);
-        p.fillRect(QRectF(10, 10, 50, 50), Color::colorWithRed(0.3, 0.5, 0.8));
-        p.fillRect(QRectF(0, bounds().height() - 1, bounds().width(), 1), Color::colorWithWhite(0.85));
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+        setFixedSize(m_picture.deviceIndependentSize().toSize());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawImage(QPointF(0, 0), m_picture);
     }
 
 private:
-    int m_index;
+    QImage m_picture;
 };
 
-ImagePtr gradientImage(int width, int height, int alpha)
+struct Timing {
+    double median = 0;
+    double p95 = 0;
+    int painted = 0;
+};
+
+// Runs `frames` frames of `step` (which changes the scene for frame f, then paints it) and times
+// them, each with the turn of the event loop before it (pictures from the memory cache arrive in
+// a later turn than the one that asked for them).
+Timing timeFrames(int frames, const std::function<bool(int)>& step)
 {
-    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    QLinearGradient g(0, 0, width, 0);
-    g.setColorAt(0, QColor(0, 0, 0, 0));
-    g.setColorAt(1, QColor(0, 0, 0, alpha));
-    p.fillRect(img.rect(), g);
-    return std::make_shared<Image>(img);
+    std::vector<double> times;
+    times.reserve(size_t(frames));
+    int painted = 0;
+    QElapsedTimer timer;
+    for (int f = 0; f < frames; ++f) {
+        timer.start();
+        QCoreApplication::processEvents();
+        painted += step(f) ? 1 : 0;
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return {percentile(times, 0.5), percentile(times, 0.95), painted};
 }
 
-ImagePtr tile()
+void markForDrawing(kit::View& view)
 {
-    QImage img(64, 64, QImage::Format_RGB32);
-    img.fill(QColor(60, 64, 72));
-    QPainter p(&img);
-    p.setPen(QColor(70, 75, 84));
-    for (int i = 0; i < 64; i += 4)
-        p.drawLine(0, i, 64, i);
-    return std::make_shared<Image>(img);
+    view.setNeedsDisplay();
+    for (const auto& sub : view.subviews())
+        markForDrawing(*sub);
 }
 
-ViewPtr makePanel(double x, double height, int index)
+int fail(const QString& message)
 {
-    auto panel = std::make_shared<View>(QRectF(x, 0, 477, height));
-    panel->setBackgroundColor(Color::colorWithWhite(0.961));
-    auto shadow = std::make_shared<ImageView>(QRectF(-227, 0, 227, height));
-    shadow->setImage(gradientImage(227, 8, 110)->stretchableImageWithLeftCapWidth(0, 2));
-    panel->addSubview(shadow);
-    auto title = std::make_shared<Label>(QRectF(0, 0, 477, 44));
-    title->setText(QString::fromUtf8("面板 %1").arg(index));
-    title->setTextAlignment(TextAlignment::Center);
-    title->setBackgroundColor(Color::colorWithRed(0.22, 0.329, 0.529));
-    title->setTextColor(Color::whiteColor());
-    panel->addSubview(title);
-    for (int row = 0; row < 8; ++row)
-        panel->addSubview(std::make_shared<RowView>(QRectF(0, 44 + row * 93, 477, 93), row));
-    return panel;
+    QTextStream(stderr) << "bench_paint: " << message << Qt::endl;
+    return 1;
+}
+
+void report(const char* scene, const Timing& app, const Timing& floor, int frames)
+{
+    std::printf("%-7s frames %d/%d  median %.2f ms  p95 %.2f ms | floor (bare blit) median %.2f ms  p95 %.2f ms | "
+                "ratio median %.1fx  p95 %.1fx\n",
+                scene, app.painted, frames, app.median, app.p95, floor.median, floor.p95,
+                floor.median > 0 ? app.median / floor.median : 0, floor.p95 > 0 ? app.p95 / floor.p95 : 0);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QTemporaryDir tempHome;
+    for (const char* var : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
+        qputenv(var, (tempHome.path() + QLatin1Char('/') + QLatin1String(var)).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 600;
+    const int frames = argc > 1 ? std::max(20, atoi(argv[1])) : 300;
 
-    auto window = std::make_shared<Window>(QRectF(0, 0, 1024, 768));
-    auto root = std::make_shared<ViewController>();
-    window->setRootViewController(root);
-    const ViewPtr& rootView = root->view();
-    rootView->setBackgroundColor(Color::colorWithPatternImage(tile()));
-    auto menu = std::make_shared<View>(QRectF(0, 0, 292, 768));
-    for (int i = 0; i < 8; ++i) {
-        auto item = std::make_shared<Label>(QRectF(20, 80 + i * 50, 250, 40));
-        item->setText(QString::fromUtf8("菜单项 %1").arg(i));
-        item->setBackgroundColor(Color::clearColor());
-        item->setTextColor(Color::whiteColor());
-        menu->addSubview(item);
+    servicetest::StandInProcess service;
+    if (!service.start())
+        return fail(service.errorText());
+    if (!benchsupport::storeDemoLogin(service, tempHome.path()))
+        return fail(QStringLiteral("the demo login was refused"));
+    benchsupport::RunningApp running;
+    if (!running.waitForHome())
+        return fail(QStringLiteral("the home timeline did not show"));
+    kit::qt::WindowHost& host = *running.host;
+    auto home = running.home();
+    const kit::TableViewPtr table = home->tableView();
+    // Every avatar and picture of the page, fetched and decoded once: scroll through it slowly.
+    const double bottom = std::max(0.0, table->contentSize().height() - table->frame().height() - 100);
+    for (double y = 0; y <= bottom; y += 200) {
+        table->setContentOffset(QPointF(0, y));
+        benchsupport::waitFor([] { return false; }, 300);
     }
-    rootView->addSubview(menu);
-    auto right = std::make_shared<View>(QRectF(292, 0, 732, 768));
-    rootView->addSubview(right);
-    auto slides = std::make_shared<View>(QRectF(0, 0, 732, 768));
-    right->addSubview(slides);
-    const double W = 732;
-    std::vector<ViewPtr> panels;
-    for (int i = 0; i < 4; ++i) {
-        panels.push_back(makePanel(i < 3 ? -222 : W - 477, 768, i));
-        slides->addSubview(panels.back());
-    }
-    panels[0]->setHidden(true);  // earlier panels than the one under the pair are hidden
-    window->makeKeyAndVisible();
-    qt::WindowHost host(window);
-    host.show();
-    QCoreApplication::processEvents();  // the window gets exposed
-    host.repaint();  // the first frame draws the rows' kept contents
-    const int paintedBefore = host.framesPainted();
+    table->setContentOffset(QPointF(0, 0));
+    benchsupport::waitFor([] { return false; }, 500);
+    host.paintFrame();
 
-    // The drag: the right panel slides left over the parked one and back, glued pair moves right.
-    std::vector<double> times;
-    times.reserve(frames);
-    QElapsedTimer timer;
-    for (int f = 0; f < frames; ++f) {
-        const double phase = std::sin(f * 0.05);
-        const double rx = (W - 477) - 200 * std::max(0.0, phase) + 240 * std::max(0.0, -phase);
-        const double lx = phase < 0 ? std::min(0.0, rx - 477) : -222;
-        QRectF l = panels[2]->frame();
-        l.moveLeft(std::max(-222.0, lx));
-        panels[2]->setFrame(l);
-        QRectF r = panels[3]->frame();
-        r.moveLeft(rx);
-        panels[3]->setFrame(r);
-        timer.start();
-        host.syncScene();
-        host.repaint();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    if (host.framesPainted() - paintedBefore != frames) {
-        std::printf("only %d of %d frames were painted\n", host.framesPainted() - paintedBefore, frames);
-        return 1;
-    }
-    const double median = percentile(times, 0.5);
-    const double p95 = percentile(times, 0.95);
-    std::printf("frames %d  median %.2f ms  p95 %.2f ms  max %.2f ms  (budget 16.7 ms, goal p95 < 4.2 ms: %s)\n", frames,
-                median, p95, *std::max_element(times.begin(), times.end()), p95 < 4.2 ? "met" : "missed");
-    // A look at the last frame, for whoever wonders what was timed.
-    if (argc > 2)
+    // The floor: the same window's picture, blitted by a bare widget.
+    BareBlit bare(host.grabImage());
+    bare.show();
+    QCoreApplication::processEvents();
+    const Timing floor = timeFrames(frames, [&](int) {
+        bare.update();
+        QCoreApplication::sendPostedEvents(&bare, QEvent::UpdateRequest);
+        return true;
+    });
+    bare.hide();
+
+    const Timing scroll = timeFrames(frames, [&](int f) {
+        table->setContentOffset(QPointF(0, bottom * (1 - std::cos((f + 1) * 0.05)) / 2));
+        return host.paintFrame();
+    });
+    table->setContentOffset(QPointF(0, 0));
+    host.paintFrame();
+    const Timing redraw = timeFrames(frames, [&](int) {
+        for (const auto& cell : table->visibleCells())
+            markForDrawing(*cell);
+        return host.paintFrame();
+    });
+    const kit::ViewPtr panel = home->view();
+    const QRectF parked = panel->frame();
+    const Timing slide = timeFrames(frames, [&](int f) {
+        panel->setFrame(parked.translated(-120 * std::sin((f + 1) * 0.05), 0));
+        return host.paintFrame();
+    });
+    panel->setFrame(parked);
+
+    std::printf("ratio %.1f, %d rows in the list\n", host.devicePixelRatioF(), int(home->items().size()));
+    report("scroll", scroll, floor, frames);
+    report("redraw", redraw, floor, frames);
+    report("slide", slide, floor, frames);
+    if (argc > 2) {
+        benchsupport::waitFor([] { return false; }, 300);
         host.saveScreenshot(QString::fromLocal8Bit(argv[2]));
-    return 0;
+    }
+    return scroll.painted == frames && redraw.painted == frames && slide.painted == frames ? 0 : 1;
 }

@@ -120,28 +120,14 @@ int main(int argc, char** argv)
                                             .body);
     for (int i = listed; i < 200; ++i)
         client.post(QStringLiteral("statuses/update.xml"), {{QStringLiteral("status"), QStringLiteral("第%1条测试微博").arg(i + 1)}});
-    AppVars* vars = AppVars::standardVars();
     const qint64 preparationMs = preparation.elapsed();
 
     // --- the measured start, as the program entry does it --------------------------------------
     QElapsedTimer launch;
     launch.start();
-    kit::Application& application = kit::Application::sharedApplication();
-    auto window = std::make_shared<kit::Window>(QRectF(0, 0, 1024, 768));
-    window->setInitialOrientation(kit::InterfaceOrientation::LandscapeLeft);
-    auto delegate = std::make_shared<CorvaneHDAppDelegate>();
-    application.setDelegate(delegate);
-    delegate->setWindow(window);
-    auto host = std::make_unique<kit::qt::WindowHost>(window);
-    delegate->applicationDidFinishLaunching(application, QVariantMap());
-    host->show();
-
-    auto homePanel = [&]() -> std::shared_ptr<HomeTimeLineViewController> {
-        auto stack = vars->stackScrollViewController();
-        if (!stack || stack->viewControllersStack().empty())
-            return nullptr;
-        return std::dynamic_pointer_cast<HomeTimeLineViewController>(stack->viewControllersStack().front());
-    };
+    auto running = std::make_unique<benchsupport::RunningApp>();
+    kit::qt::WindowHost* host = running->host.get();
+    auto homePanel = [&] { return running->home(); };
     int framesAtData = -1;
     const bool painted = waitFor([&] {
         auto home = homePanel();
@@ -177,11 +163,7 @@ int main(int argc, char** argv)
                 firstTimeline, atMain, (long long)appMadeMs, (long long)launchToPaintMs, (long long)preparationMs,
                 (long long)posts, peakKiB / 1024.0);
 
-    host.reset();
-    application.setDelegate(nullptr);
-    delegate.reset();
-    vars->setStackScrollViewController(nullptr);
-    window->setRootViewController(nullptr);
+    running.reset();
     service.stop();
     return posts >= 200 ? 0 : 2;
 }

@@ -69,17 +69,23 @@ void WindowHost::scheduleFrame()
         m_frameTimer.start(0);
 }
 
+bool WindowHost::paintFrame()
+{
+    if (!syncScene())
+        return false;
+    // Painted now, in one pass over the marked widgets, so what is painted is the scene just
+    // worked out.
+    ++m_frames;
+    m_painting = true;
+    QCoreApplication::sendPostedEvents(QWidget::window(), QEvent::UpdateRequest);
+    m_painting = false;
+    return true;
+}
+
 void WindowHost::frame()
 {
     m_frameQueued = false;
-    if (syncScene()) {
-        // Painted now, in one pass over the marked widgets, so what is painted is the scene
-        // just worked out.
-        ++m_frames;
-        m_painting = true;
-        QCoreApplication::sendPostedEvents(QWidget::window(), QEvent::UpdateRequest);
-        m_painting = false;
-    }
+    paintFrame();
     // Animations move every frame until they end (about 60 frames per second).
     if (animationsRunning())
         m_frameTimer.start(16);

@@ -24,6 +24,8 @@ public:
     // Brings the native widgets and layers up to date with the model now and marks what changed
     // for painting; false when nothing that can be seen changed.
     bool syncScene();
+    // One frame now: syncScene(), then paints what it marked; false when nothing was painted.
+    bool paintFrame();
     // The window as it shows now (native widgets included).
     QImage grabImage();
     bool saveScreenshot(const QString& path);
