@@ -150,6 +150,8 @@ bool WindowHost::syncScene()
 
 void WindowHost::paintLayer(QPainter& painter, int layer, const QRegion& region)
 {
+    if (!m_painting)
+        followDevicePixelRatio();
     // Qt asked on its own (an exposure) while changes wait for the next frame: what is painted
     // here may be newer than the scene, so that frame paints everything again.
     const bool current = !m_window->needsFrame() && !animationsRunning();

@@ -1,5 +1,6 @@
 // The Qt window, offscreen: what it paints, native widgets stacked under painted views, and mouse
 // input routed through the model.
+#include "controls/ActivityIndicatorView.h"
 #include "controls/Button.h"
 #include "Clock.h"
 #include "views/ViewController.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace kit;
 
@@ -156,6 +158,37 @@ TEST(Backend, MouseGoesThroughHitTestingAndReachesNativeWidgetsWhenTheyAreTheTar
     click({175, 50});
     EXPECT_EQ(nativeClicks, 1) << "the painted button above takes it";
     EXPECT_EQ(modelTaps, 1);
+}
+
+TEST(Backend, ChangesNobodyCanSeeDrawNoFramesASpinnerOnScreenDoes)
+{
+    ScopedManualClock time;
+    Scene s;
+    auto list = colored({0, 0, 300, 300}, Qt::white);
+    list->setClipsToBounds(true);
+    s.root->view()->addSubview(list);
+    auto away = colored({10, 500, 20, 20}, Qt::blue);  // below the list's end
+    list->addSubview(away);
+    auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorViewStyle::Gray);
+    spinner->setFrame({10, 400, 20, 20});
+    list->addSubview(spinner);
+    spinner->startAnimating();
+    auto framesOver = [&](int ticks, const std::function<void(int)>& change) {
+        QCoreApplication::processEvents();
+        const int before = s.host->framesPainted();
+        for (int i = 0; i < ticks; ++i) {
+            change(i);
+            time.clock.advance(1.0 / 12);
+            QCoreApplication::processEvents();
+        }
+        return s.host->framesPainted() - before;
+    };
+    auto nothing = [](int) {};
+    framesOver(2, nothing);
+    EXPECT_EQ(framesOver(24, [&](int i) { away->setBackgroundColor(Color(i % 2 ? Qt::blue : Qt::green)); }), 0);
+    spinner->setFrame({10, 10, 20, 20});
+    framesOver(2, nothing);
+    EXPECT_GE(framesOver(24, nothing), 20);
 }
 
 } // namespace

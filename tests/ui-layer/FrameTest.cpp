@@ -195,6 +195,7 @@ TEST(Frames, KeptBitmapsAreMadeAtTheWindowsPixelRatioWithTheSameLayout)
     EXPECT_NEAR(inkTwo.right(), 2 * inkOne.right(), 4);
     EXPECT_NEAR(inkTwo.top(), 2 * inkOne.top(), 3);
     EXPECT_NEAR(inkTwo.bottom(), 2 * inkOne.bottom(), 4);
+    f.window->setDevicePixelRatio(1);  // the screen is shared by the tests
 }
 
 } // namespace

@@ -180,8 +180,8 @@ public:
     // Backend support: painting state kept by the view.
     struct Backing;
     Backing& backing() const { return *m_backing; }
-    // Renders drawRect() into the kept bitmap when it needs it; false when the view draws no
-    // content of its own.
+    // Renders drawRect() into the kept bitmap when it needs it, at its window's device pixel
+    // ratio (remade when that changes); false when the view draws no content of its own.
     bool updateContentImage();
     const QImage* contentImage() const;
 
