@@ -4,9 +4,9 @@
 #include "AppVars.h"
 #include "CorvaneHDAppDelegate.h"
 #include "HomeTimeLineViewController.h"
-#include "StackScrollViewController.h"
 #include "QXTwitterParserDelegate.h"
 #include "QXTwitterUserLibXMLParser.h"
+#include "StackScrollViewController.h"
 #include "StandInClient.h"
 #include "StandInProcess.h"
 
@@ -67,8 +67,8 @@ inline std::optional<servicetest::TokenPair> storeDemoLogin(const servicetest::S
     kit::Settings::reload();
 
     servicetest::StandInClient client(service);
-    const auto token = client.login(QString::fromLatin1(servicetest::kDemoLogin),
-                                    QString::fromLatin1(servicetest::kDemoPassword));
+    const auto token =
+        client.login(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
     if (!token)
         return std::nullopt;
     client.setToken(*token);
@@ -125,10 +125,12 @@ struct RunningApp {
     // Waits until the home timeline shows its first page.
     bool waitForHome(int ms = 20000) const
     {
-        return waitFor([this] {
-            auto h = home();
-            return h && h->items().size() >= 20 && !h->isReloading();
-        }, ms);
+        return waitFor(
+            [this] {
+                auto h = home();
+                return h && h->items().size() >= 20 && !h->isReloading();
+            },
+            ms);
     }
 };
 

@@ -6,7 +6,6 @@
 // otherwise; the PNG is the window as it was left, at the screen's pixel ratio)
 #include "../AppBench.h"
 
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -5,6 +5,7 @@
 // (that preparation is timed apart and left out). Then the application starts as the program
 // entry starts it, on the real clock, and restores the login itself. Prints one line of
 // key=value figures.
+#include "../AppBench.h"
 #include "AppUtil.h"
 #include "AppVars.h"
 #include "CorvaneHDAppDelegate.h"
@@ -13,7 +14,6 @@
 #include "QXTwitterUserLibXMLParser.h"
 #include "RootViewController.h"
 #include "StackScrollViewController.h"
-#include "../AppBench.h"
 #include "StandInClient.h"
 #include "StandInProcess.h"
 
@@ -119,7 +119,8 @@ int main(int argc, char** argv)
                                                    {{QStringLiteral("count"), QStringLiteral("200")}})
                                             .body);
     for (int i = listed; i < 200; ++i)
-        client.post(QStringLiteral("statuses/update.xml"), {{QStringLiteral("status"), QStringLiteral("第%1条测试微博").arg(i + 1)}});
+        client.post(QStringLiteral("statuses/update.xml"),
+                    {{QStringLiteral("status"), QStringLiteral("第%1条测试微博").arg(i + 1)}});
     const qint64 preparationMs = preparation.elapsed();
 
     // --- the measured start, as the program entry does it --------------------------------------

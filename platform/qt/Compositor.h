@@ -17,7 +17,7 @@ public:
 
 private:
     struct Pass {
-        const Scene* scene;  // null: nothing is skipped
+        const Scene* scene; // null: nothing is skipped
         QRectF area;
         int from;
         int to;

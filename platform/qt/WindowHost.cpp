@@ -91,10 +91,7 @@ void WindowHost::frame()
         m_frameTimer.start(16);
 }
 
-void WindowHost::followDevicePixelRatio()
-{
-    m_window->setDevicePixelRatio(devicePixelRatioF());
-}
+void WindowHost::followDevicePixelRatio() { m_window->setDevicePixelRatio(devicePixelRatioF()); }
 
 bool WindowHost::syncScene()
 {

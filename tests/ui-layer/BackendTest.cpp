@@ -1,19 +1,19 @@
 // The Qt window, offscreen: what it paints, native widgets stacked under painted views, and mouse
 // input routed through the model.
+#include "Clock.h"
+#include "WidgetView.h"
+#include "WindowHost.h"
 #include "controls/ActivityIndicatorView.h"
 #include "controls/Button.h"
-#include "Clock.h"
 #include "views/ViewController.h"
-#include "WidgetView.h"
 #include "views/Window.h"
-#include "WindowHost.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace kit;
 
@@ -167,7 +167,7 @@ TEST(Backend, ChangesNobodyCanSeeDrawNoFramesASpinnerOnScreenDoes)
     auto list = colored({0, 0, 300, 300}, Qt::white);
     list->setClipsToBounds(true);
     s.root->view()->addSubview(list);
-    auto away = colored({10, 500, 20, 20}, Qt::blue);  // below the list's end
+    auto away = colored({10, 500, 20, 20}, Qt::blue); // below the list's end
     list->addSubview(away);
     auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorViewStyle::Gray);
     spinner->setFrame({10, 400, 20, 20});

@@ -52,7 +52,7 @@ TEST(Frames, AChangeRepaintsWhereTheViewWasAndIsInItsOwnLayerOnly)
     colored({500, 500, 50, 50}, Qt::green, *f.window);
     auto native = std::make_shared<NativeView>(QRectF(600, 0, 100, 100));
     f.window->addSubview(native);
-    auto above = colored({0, 400, 80, 80}, Qt::red, *f.window);  // painted above the native: layer 1
+    auto above = colored({0, 400, 80, 80}, Qt::red, *f.window); // painted above the native: layer 1
     f.window->prepareFrame();
     EXPECT_EQ(f.requested, 1);
 
@@ -96,7 +96,7 @@ TEST(Frames, ChangesThatCannotBeSeenRepaintNothing)
     auto offWindow = colored({1100, 10, 50, 50}, Qt::blue, *f.window);
     auto under = colored({600, 100, 50, 50}, Qt::blue, *f.window);
     auto cover = colored({590, 90, 100, 100}, Qt::gray, *f.window);
-    auto halfCover = colored({20, 10, 50, 50}, QColor(0, 0, 0, 100), *f.window);  // translucent: hides nothing
+    auto halfCover = colored({20, 10, 50, 50}, QColor(0, 0, 0, 100), *f.window); // translucent: hides nothing
     f.window->prepareFrame();
 
     struct Case {
@@ -195,7 +195,7 @@ TEST(Frames, KeptBitmapsAreMadeAtTheWindowsPixelRatioWithTheSameLayout)
     EXPECT_NEAR(inkTwo.right(), 2 * inkOne.right(), 4);
     EXPECT_NEAR(inkTwo.top(), 2 * inkOne.top(), 3);
     EXPECT_NEAR(inkTwo.bottom(), 2 * inkOne.bottom(), 4);
-    f.window->setDevicePixelRatio(1);  // the screen is shared by the tests
+    f.window->setDevicePixelRatio(1); // the screen is shared by the tests
 }
 
 } // namespace

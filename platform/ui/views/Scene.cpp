@@ -17,7 +17,10 @@ QRect inner(const QRectF& r)
     return right > left && bottom > top ? QRect(left, top, right - left, bottom - top) : QRect();
 }
 
-bool paintsSolid(const View& view) { return !view.backgroundColor().isPattern() && view.backgroundColor().qcolor().alpha() == 255; }
+bool paintsSolid(const View& view)
+{
+    return !view.backgroundColor().isPattern() && view.backgroundColor().qcolor().alpha() == 255;
+}
 } // namespace
 
 void Scene::update(View& root)
@@ -37,7 +40,8 @@ void Scene::update(View& root)
     walk(root, QTransform(), QRectF(m_bounds), 1.0, order);
 }
 
-QRectF Scene::walk(View& view, const QTransform& parentToWindow, const QRectF& parentClip, double parentAlpha, int& order)
+QRectF Scene::walk(View& view, const QTransform& parentToWindow, const QRectF& parentClip, double parentAlpha,
+                   int& order)
 {
     if (view.isHidden())
         return QRectF();
@@ -47,7 +51,8 @@ QRectF Scene::walk(View& view, const QTransform& parentToWindow, const QRectF& p
     Entry e;
     e.order = order++;
     e.layer = int(m_natives.size());
-    const QTransform toWindow = view.superview() ? view.presentationTransformToSuperview() * parentToWindow : parentToWindow;
+    const QTransform toWindow =
+        view.superview() ? view.presentationTransformToSuperview() * parentToWindow : parentToWindow;
     const QRectF inWindow = toWindow.mapRect(view.presentationBounds());
     e.rect = inWindow.intersected(parentClip);
     if (auto* native = dynamic_cast<NativeView*>(&view)) {
@@ -55,7 +60,8 @@ QRectF Scene::walk(View& view, const QTransform& parentToWindow, const QRectF& p
         n.view = native;
         n.order = e.order;
         n.windowRect = inWindow.toAlignedRect();
-        n.visible = QRegion(parentClip.intersected(QRectF(n.windowRect)).toAlignedRect().translated(-n.windowRect.topLeft()));
+        n.visible =
+            QRegion(parentClip.intersected(QRectF(n.windowRect)).toAlignedRect().translated(-n.windowRect.topLeft()));
         m_natives.push_back(n);
     } else if (alpha >= 1 && toWindow.type() <= QTransform::TxScale && paintsSolid(view)) {
         const QRect covered = inner(e.rect);
@@ -84,7 +90,8 @@ const Scene::Entry* Scene::entry(const View* view) const
 QRegion Scene::uncovered(const QRectF& rect, int after) const
 {
     QRegion region(rect.toAlignedRect().intersected(m_bounds));
-    auto it = std::upper_bound(m_covers.begin(), m_covers.end(), after, [](int o, const Cover& c) { return o < c.order; });
+    auto it =
+        std::upper_bound(m_covers.begin(), m_covers.end(), after, [](int o, const Cover& c) { return o < c.order; });
     for (; it != m_covers.end() && !region.isEmpty(); ++it)
         if (region.boundingRect().intersects(it->rect))
             region -= it->rect;

@@ -18,17 +18,17 @@ class NativeView;
 class Scene {
 public:
     struct Entry {
-        int order = 0;      // place in the painting order
-        int last = 0;       // order of its last descendant that shows
-        int layer = 0;      // the layer its own painting goes to
-        int lastLayer = 0;  // the layer of its last descendant
-        QRectF rect;        // its bounds in the window, clipped (empty when clipped away)
-        QRectF extent;      // its own and its descendants' rectangles together
+        int order = 0;     // place in the painting order
+        int last = 0;      // order of its last descendant that shows
+        int layer = 0;     // the layer its own painting goes to
+        int lastLayer = 0; // the layer of its last descendant
+        QRectF rect;       // its bounds in the window, clipped (empty when clipped away)
+        QRectF extent;     // its own and its descendants' rectangles together
     };
     struct Native {
         NativeView* view = nullptr;
-        QRect windowRect;  // where the peer goes in the window
-        QRegion visible;   // the part of it inside its ancestors' clipping, in its own coordinates
+        QRect windowRect; // where the peer goes in the window
+        QRegion visible;  // the part of it inside its ancestors' clipping, in its own coordinates
         int order = 0;
     };
 
@@ -62,7 +62,7 @@ private:
     std::unordered_map<const View*, Entry> m_previous;
     std::vector<Native> m_natives;
     std::vector<const NativeView*> m_previousNatives;
-    std::vector<Cover> m_covers;  // in painting order
+    std::vector<Cover> m_covers; // in painting order
     std::vector<const View*> m_animating;
     QRect m_bounds;
 };

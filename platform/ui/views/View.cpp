@@ -703,7 +703,8 @@ bool View::updateContentImage()
         return false;
     // Made at the screen's density: the view draws in points, the bitmap holds device pixels.
     const double ratio = m_window ? m_window->devicePixelRatio() : 1.0;
-    const QSize pixels(int(std::ceil(m_bounds.width() * ratio - 1e-9)), int(std::ceil(m_bounds.height() * ratio - 1e-9)));
+    const QSize pixels(int(std::ceil(m_bounds.width() * ratio - 1e-9)),
+                       int(std::ceil(m_bounds.height() * ratio - 1e-9)));
     if (pixels.isEmpty())
         return false;
     if (!m_needsDisplay && b.image.size() == pixels && b.image.devicePixelRatio() == ratio)
