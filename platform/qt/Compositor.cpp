@@ -23,9 +23,7 @@ void paintBackground(QPainter& p, const View& view, const QRectF& bounds)
         return;
     if (color.isPattern()) {
         // The pattern starts at the view's own top-left corner and moves with it.
-        QBrush brush(color.patternImage()->qimage());
-        brush.setTransform(QTransform::fromTranslate(bounds.x(), bounds.y()));
-        p.fillRect(bounds, brush);
+        color.patternImage()->drawAsPattern(p, bounds, bounds.topLeft());
     } else {
         p.fillRect(bounds, color.qcolor());
     }

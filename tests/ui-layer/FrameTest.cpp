@@ -3,11 +3,13 @@
 #include "Clock.h"
 #include "GuiApp.h"
 #include "controls/ActivityIndicatorView.h"
+#include "images/Image.h"
 #include "text/Label.h"
 #include "views/NativeView.h"
 #include "views/Window.h"
 
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace kit;
@@ -196,6 +198,30 @@ TEST(Frames, KeptBitmapsAreMadeAtTheWindowsPixelRatioWithTheSameLayout)
     EXPECT_NEAR(inkTwo.top(), 2 * inkOne.top(), 3);
     EXPECT_NEAR(inkTwo.bottom(), 2 * inkOne.bottom(), 4);
     f.window->setDevicePixelRatio(1); // the screen is shared by the tests
+}
+
+TEST(Frames, PatternsRepeatInPointsFromTheirOriginAtEveryRatio)
+{
+    ensureGuiApp();
+    QImage four(4, 4, QImage::Format_RGB32);
+    four.fill(Qt::black);
+    four.setPixel(0, 0, qRgb(255, 255, 255));
+    const Image tile(four);
+    for (double ratio : {1.0, 2.0}) {
+        QImage out(QSize(40, 8) * ratio, QImage::Format_RGB32);
+        out.setDevicePixelRatio(ratio);
+        out.fill(Qt::red);
+        {
+            QPainter p(&out);
+            tile.drawAsPattern(p, QRectF(0, 0, 40, 8), QPointF(1, 0));
+        }
+        // The white pixel of each tile: at points 1, 5, 9 ... of the first row.
+        for (int x = 0; x < 12; ++x) {
+            const bool white = qRed(out.pixel(int((x + 0.5) * ratio), int(0.5 * ratio))) > 200;
+            EXPECT_EQ(white, x % 4 == 1) << "ratio " << ratio << ", point " << x;
+        }
+        EXPECT_EQ(out.pixelColor(int(0.5 * ratio), int(1.5 * ratio)), QColor(Qt::black)) << "filled everywhere";
+    }
 }
 
 } // namespace

@@ -140,6 +140,29 @@ void Image::drawAtPoint(Painter& painter, const QPointF& point) const
     drawInRect(painter, QRectF(point, size()));
 }
 
+void Image::drawAsPattern(QPainter& painter, const QRectF& rect, const QPointF& origin) const
+{
+    if (m_image.isNull() || rect.isEmpty())
+        return;
+    // A 1x tile repeated on a denser device is scaled as it is painted, several times slower than
+    // repeating a tile made at the device's ratio (each tile pixel a block of device pixels, as
+    // the painter would have scaled it).
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QImage* tile = &m_image;
+    if (ratio != 1.0) {
+        if (m_tile.devicePixelRatio() != ratio) {
+            const QSize pixels(int(std::lround(m_image.width() * ratio)), int(std::lround(m_image.height() * ratio)));
+            m_tile = m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            m_tile.setDevicePixelRatio(ratio);
+        }
+        tile = &m_tile;
+    }
+    painter.save();
+    painter.translate(origin);
+    painter.fillRect(rect.translated(-origin), QBrush(*tile));
+    painter.restore();
+}
+
 QByteArray Image::jpegRepresentation(double quality) const
 {
     QByteArray bytes;

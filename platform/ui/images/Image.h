@@ -43,6 +43,9 @@ public:
     void drawInRect(Painter& painter, const QRectF& rect, double alpha = 1.0) const;
     void drawInRect(QPainter& painter, const QRectF& rect) const;
     void drawAtPoint(Painter& painter, const QPointF& point) const;
+    // Fills `rect` with the image repeated from `origin`, one pixel per point, drawn at the
+    // density of the painter's device (the tile for a denser device is made once and kept).
+    void drawAsPattern(QPainter& painter, const QRectF& rect, const QPointF& origin) const;
 
     // JPEG bytes at `quality` from 0 to 1.
     QByteArray jpegRepresentation(double quality) const;
@@ -53,6 +56,7 @@ private:
     int m_leftCap = 0;
     int m_topCap = 0;
     bool m_stretchable = false;
+    mutable QImage m_tile; // the pattern tile at the last denser device's ratio
 };
 
 // Draws into a new transparent bitmap of `size` points (scale 1; fractional sizes round up) and

@@ -9,7 +9,7 @@ namespace {
 void fill(QPainter& p, const QRectF& rect, const Color& color)
 {
     if (color.isPattern()) {
-        p.fillRect(rect, QBrush(color.patternImage()->qimage()));
+        color.patternImage()->drawAsPattern(p, rect, QPointF(0, 0));
     } else if (!color.isClear()) {
         p.fillRect(rect, color.qcolor());
     }
