@@ -1,5 +1,6 @@
 #include "ApplicationMain.h"
 #include "WindowHost.h"
+#include "PictureFileDialog.h"
 
 #include "Log.h"
 #include "views/Window.h"
@@ -33,6 +34,8 @@ int applicationMain(int argc, char** argv, const std::function<std::shared_ptr<A
     application.setDelegate(delegate);
     delegate->setWindow(window);
     WindowHost host(window);
+    // The photo picker asks with the desktop's file dialog.
+    installPictureFileDialog();
     delegate->applicationDidFinishLaunching(application, QVariantMap());
     host.show();
 

@@ -1,6 +1,7 @@
 #include "WindowHost.h"
 #include "WidgetView.h"
 #include "LineEditPeer.h"
+#include "TextEditPeer.h"
 
 #include "Clock.h"
 #include "views/Screen.h"
@@ -51,8 +52,9 @@ WindowHost::WindowHost(std::shared_ptr<Window> window, QWidget* parent) : QWidge
     m_frameTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_frameTimer, &QTimer::timeout, this, [this] { frame(); });
     m_window->setRepaintHandler([this] { scheduleFrame(); });
-    // Text fields shown in this window get native line editors.
+    // Text fields and text views shown in this window get native editors.
     installTextFieldEditors();
+    installTextViewEditors();
     scheduleFrame();
 }
 

@@ -1,5 +1,6 @@
 #include "controls/TextField.h"
 
+#include "controls/KeyboardFocus.h"
 #include "views/Painter.h"
 #include "views/Window.h"
 
@@ -50,6 +51,7 @@ TextField::~TextField()
 {
     if (s_firstResponder == this)
         s_firstResponder = nullptr;
+    KeyboardFocus::release(this);
     if (m_editor)
         m_editor->setPeer(nullptr);
 }
@@ -164,8 +166,8 @@ bool TextField::becomeFirstResponder()
 void TextField::takeFocus()
 {
     m_focusPending = false;
-    if (s_firstResponder && s_firstResponder != this)
-        s_firstResponder->resignFirstResponder();
+    // Whoever has the keyboard now (another field, a text view) gives it up.
+    KeyboardFocus::take(this, [this] { resignFirstResponder(); });
     s_firstResponder = this;
     if (m_editorPeer)
         m_editorPeer->setFocused(true);
@@ -179,6 +181,7 @@ bool TextField::resignFirstResponder()
     if (!isFirstResponder())
         return true;
     s_firstResponder = nullptr;
+    KeyboardFocus::release(this);
     if (m_editorPeer)
         m_editorPeer->setFocused(false);
     optionsChanged();

@@ -1,4 +1,5 @@
 #include "images/WebImageManager.h"
+#include "images/PictureDecoding.h"
 #include "Folders.h"
 #include "Log.h"
 #include "net/TlsTrust.h"
@@ -38,27 +39,6 @@ bool isWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
-// Decodes picture bytes, refusing pictures whose size would need too much memory.
-ImagePtr decodePicture(const QByteArray& bytes)
-{
-    if (bytes.isEmpty())
-        return nullptr;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > WebImageManager::kMaxPixels)
-        return nullptr;
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        return nullptr;
-    if (qint64(image.width()) * image.height() > WebImageManager::kMaxPixels)
-        return nullptr;
-    return Image::imageWithQImage(image);
 }
 
 } // namespace

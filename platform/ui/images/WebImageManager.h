@@ -5,6 +5,7 @@
 // number of addresses; cancelForDelegate forgets them all, so nothing reaches it afterwards.
 // Results always arrive on the main loop, in a later turn than the request.
 #include "images/Image.h"
+#include "images/PictureDecoding.h"
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -33,7 +34,7 @@ class WebImageManager {
 public:
     static constexpr qint64 kMaxDownloadBytes = 10 * 1024 * 1024;
     // Decoded pictures larger than this many pixels are refused.
-    static constexpr qint64 kMaxPixels = 4096LL * 4096LL;
+    static constexpr qint64 kMaxPixels = kMaxPicturePixels;
 
     static WebImageManager& sharedManager();
     WebImageManager();
