@@ -6,7 +6,8 @@ ROOT=$PWD
 BUILD=${CORVANE_BUILD_DIR:-$ROOT/build}
 
 # What the build, the tests and the demo use. qt6-websockets-dev is there because the HTTP
-# server module's CMake package asks for it; qt6-webengine-dev for the web views to come.
+# server module's CMake package asks for it; qt6-webengine-dev for the web views to come;
+# imagemagick for the image generators in tools/.
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-networkauth-dev qt6-httpserver-dev
@@ -14,6 +15,7 @@ PACKAGES=(
   libsecret-1-dev libxml2-dev libsqlite3-dev sqlite3 libicu-dev libssl-dev
   fonts-noto-cjk fonts-noto-color-emoji gnome-keyring dbus-daemon dbus-bin
   libgtest-dev libbenchmark-dev
+  imagemagick
 )
 
 need_packages() {

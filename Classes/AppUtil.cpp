@@ -97,3 +97,6 @@ QString AppUtil::stringWithNewUUID()
 {
     return kit::newUuidString();
 }
+
+QString AppUtil::networkFailedMessage() { return QStringLiteral("联网失败，请检查您的网络是否正常"); }
+

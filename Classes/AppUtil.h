@@ -22,5 +22,7 @@ QString quotedWeiboText(const QVariantMap& quotedStatus);
 // The machine's hardware name.
 QString devicePlatform();
 QString stringWithNewUUID();
+// The short text shown when a request to the service failed for want of the network.
+QString networkFailedMessage();
 
 } // namespace AppUtil

@@ -15,7 +15,6 @@
 namespace {
 
 const char* const kLoginFailedMessage = "登录失败，请确认您的用户名和密码是否输入正确";
-const char* const kNetworkFailedMessage = "联网失败，请检查您的网络是否正常";
 
 std::shared_ptr<kit::Label> formLabel(const QRectF& frame, const QString& text)
 {
@@ -185,7 +184,7 @@ void LoginViewController::requestFailed(const QString&, const kit::NetError&)
 {
     bLoggining = false;
     mPendingToken = kit::OAuthToken();
-    kit::MessageCenter::defaultCenter().showMessage(QString::fromUtf8(kNetworkFailedMessage));
+    kit::MessageCenter::defaultCenter().showMessage(AppUtil::networkFailedMessage());
     mLoadingDataIndicator->stopLoading();
 }
 

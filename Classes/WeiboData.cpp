@@ -184,8 +184,18 @@ void WeiboData::insertUsers2AtCache(const QVariantList& users)
 
 QVariantList WeiboData::getAtCacheUsers()
 {
+    return queryAtCacheUsers("select * from at_users order by FirstLetter limit 300");
+}
+
+QVariantList WeiboData::getAllAtCacheUsers()
+{
+    return queryAtCacheUsers("select * from at_users order by FirstLetter");
+}
+
+QVariantList WeiboData::queryAtCacheUsers(const char* sql)
+{
     QVariantList users;
-    Statement stmt(mDb, "select * from at_users order by FirstLetter limit 300");
+    Statement stmt(mDb, sql);
     if (!stmt)
         return users;
 

@@ -34,8 +34,11 @@ public:
     void insertUsers2AtCache(const QVariantList& users);
     // At most 300 stored users, ordered by first letter.
     QVariantList getAtCacheUsers();
+    // Every stored user, in the same order (the mention picker searches all of them).
+    QVariantList getAllAtCacheUsers();
 
 private:
+    QVariantList queryAtCacheUsers(const char* sql);
     sqlite3* mDb = nullptr;
     QString mUserName;
 };

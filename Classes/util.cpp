@@ -92,3 +92,14 @@ int calculateTextNumber(const QString& text)
     }
     return (halves + 1) / 2;
 }
+
+QString foldedForSearch(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString kept;
+    kept.reserve(decomposed.size());
+    for (QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            kept += c;
+    return kept.toCaseFolded();
+}

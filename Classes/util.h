@@ -26,3 +26,8 @@ QSizeF imageSizeForMaxLength(const QSize& size, int maxLength);
 // The length of a post in the service's units: a character that takes three bytes in UTF-8
 // (the CJK range among others) counts 1, everything else half, rounded up.
 int calculateTextNumber(const QString& text);
+
+// `text` folded for matching that ignores case and diacritics: decomposed, the combining marks
+// dropped, case-folded. Two texts match as "contains, ignoring case and diacritics" when the
+// folded one contains the other folded.
+QString foldedForSearch(const QString& text);
