@@ -5,12 +5,15 @@
 
 #include "controls/Button.h"
 #include <LineEditPeer.h>
+#include <TextEditPeer.h>
 #include "lists/TableView.h"
 #include "controls/TextField.h"
+#include "text/TextView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QXmlStreamReader>
 
 namespace e2e {
@@ -67,9 +70,9 @@ void pullToRefresh(AppSession& app, kit::TableView& table)
     app.drag(start, start + QPointF(0, 200), 24);
 }
 
-QStringList statusIds(const QByteArray& xml)
+QList<QMap<QString, QString>> topRecords(const QByteArray& xml)
 {
-    QStringList ids;
+    QList<QMap<QString, QString>> records;
     QXmlStreamReader reader(xml);
     int depth = 0;
     while (!reader.atEnd()) {
@@ -77,15 +80,46 @@ QStringList statusIds(const QByteArray& xml)
         if (reader.isStartElement()) {
             ++depth;
             // <statuses><status><id>: depth 3.
-            if (depth == 3 && reader.name() == QLatin1String("id")) {
-                ids << reader.readElementText();  // reads through the end element
-                --depth;
+            if (depth == 2) {
+                records.append(QMap<QString, QString>());
+            } else if (depth == 3) {
+                const QString name = reader.name().toString();
+                records.last().insert(name, reader.readElementText(QXmlStreamReader::IncludeChildElements));
+                --depth;  // read through the end element
             }
         } else if (reader.isEndElement()) {
             --depth;
         }
     }
+    return records;
+}
+
+QStringList statusIds(const QByteArray& xml)
+{
+    QStringList ids;
+    for (const auto& record : topRecords(xml))
+        ids << record.value(QStringLiteral("id"));
     return ids;
+}
+
+void typeKeys(kit::TextView& textView, const QString& text)
+{
+    textView.becomeFirstResponder();
+    auto* peer = dynamic_cast<kit::qt::TextEditPeer*>(textView.peer().get());
+    if (!peer) {
+        const int at = textView.selectedRange().location;
+        QString now = textView.text();
+        now.insert(at, text);
+        textView.peerTextEdited(now, {at + int(text.size()), 0});
+        return;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A pair of surrogates is one key.
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text.mid(i, length));
+        QApplication::sendEvent(peer->textEdit(), &press);
+        i += length - 1;
+    }
 }
 
 std::unique_ptr<servicetest::StandInClient> clientFor(const QString& login, const QString& password)

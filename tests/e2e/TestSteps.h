@@ -5,12 +5,15 @@
 #include "StandInClient.h"
 
 #include <QString>
+#include <QList>
+#include <QMap>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace kit {
 class TextField;
+class TextView;
 class View;
 class Button;
 class TableView;
@@ -46,6 +49,11 @@ protected:
 
 // The ids of the top-level posts of a timeline reply, in order.
 QStringList statusIds(const QByteArray& xml);
+// The top-level records of a list reply (posts, comments), each as its elements' texts (a nested
+// element's value is the text it holds).
+QList<QMap<QString, QString>> topRecords(const QByteArray& xml);
+// Types `text` into the text view's native editor, one key event per character.
+void typeKeys(kit::TextView& textView, const QString& text);
 // A client of the stand-in signed for `login`.
 std::unique_ptr<servicetest::StandInClient> clientFor(const QString& login, const QString& password);
 
