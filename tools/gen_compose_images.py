@@ -14,6 +14,7 @@ from png_canvas import convert, output_folder, rgba
 SLATE = (46, 54, 66)
 PAPER = (246, 245, 240)
 INK = (236, 240, 245)
+TOOL = (84, 96, 112)  # the tools lie on the writing paper
 
 
 def write(path, width, height, draws, background="none"):
@@ -66,29 +67,29 @@ def send_btn(path, color):
 
 
 def tool(path, glyph):
-    draws = [solid((255, 255, 255), "roundrectangle 2,2 41,41 8,8", 0.10),
-             line((255, 255, 255), "roundrectangle 2,2 41,41 8,8", 1, 0.25)]
+    draws = [solid(TOOL, "roundrectangle 2,2 41,41 8,8", 0.08),
+             line(TOOL, "roundrectangle 2,2 41,41 8,8", 1, 0.30)]
     write(path, 44, 44, draws + glyph)
 
 
 def at_glyph():
-    return [line(INK, "circle 22,22 22,11", 3), solid(INK, "circle 22,22 22,17"),
-            line(INK, "line 28,22 32,26", 3)]
+    return [line(TOOL, "circle 22,22 22,11", 3), solid(TOOL, "circle 22,22 22,17"),
+            line(TOOL, "line 28,22 32,26", 3)]
 
 
 def tag_glyph():
-    return [line(INK, "line 18,12 15,32", 3), line(INK, "line 28,12 25,32", 3),
-            line(INK, "line 12,18 33,18", 3), line(INK, "line 11,26 32,26", 3)]
+    return [line(TOOL, "line 18,12 15,32", 3), line(TOOL, "line 28,12 25,32", 3),
+            line(TOOL, "line 12,18 33,18", 3), line(TOOL, "line 11,26 32,26", 3)]
 
 
 def face_glyph():
-    return [line(INK, "circle 22,22 22,11", 3), solid(INK, "circle 18,19 18,21"),
-            solid(INK, "circle 26,19 26,21"), line(INK, "arc 15,20 29,30 20,160", 2)]
+    return [line(TOOL, "circle 22,22 22,11", 3), solid(TOOL, "circle 18,19 18,21"),
+            solid(TOOL, "circle 26,19 26,21"), line(TOOL, "arc 15,20 29,30 20,160", 2)]
 
 
 def camera_glyph():
-    return [solid(INK, "roundrectangle 10,15 34,32 3,3"), solid(INK, "rectangle 17,12 26,15"),
-            solid(SLATE, "circle 22,23 22,18"), solid(INK, "circle 22,23 22,21")]
+    return [solid(TOOL, "roundrectangle 10,15 34,32 3,3"), solid(TOOL, "rectangle 17,12 26,15"),
+            solid(PAPER, "circle 22,23 22,18"), solid(TOOL, "circle 22,23 22,21")]
 
 
 def pic_btn(path):
