@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace kit::qt {
 
@@ -80,6 +81,23 @@ void WidgetPeer::touch(TouchPhase phase, const QPointF& point)
     QApplication::sendEvent(target, &event);
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
         m_pressed = nullptr;
+}
+
+bool WidgetPeer::wheel(const QPointF& point, const QPointF& delta)
+{
+    if (!m_widget)
+        return false;
+    QWidget* target = m_widget->childAt(point.toPoint());
+    if (!target)
+        target = m_widget;
+    const QPointF local = target->mapFrom(m_widget, point.toPoint());
+    // The content moves by `delta`: the wheel turned the other way, a notch being 40 points.
+    const QPoint pixels = (-delta).toPoint();
+    QWheelEvent event(local, target->mapToGlobal(local), pixels, pixels * 3, Qt::NoButton,
+                      QApplication::keyboardModifiers(), Qt::NoScrollPhase, false);
+    event.ignore();
+    QApplication::sendEvent(target, &event);
+    return event.isAccepted();
 }
 
 std::shared_ptr<NativeView> makeWidgetView(QWidget* widget, const QRectF& frame)

@@ -18,6 +18,7 @@ public:
     QWidget* widget() const { return m_widget; }
     void place(const QRect& windowRect, const QRegion& visible) override;
     void touch(TouchPhase phase, const QPointF& point) override;
+    bool wheel(const QPointF& point, const QPointF& delta) override;
 
 private:
     QPointer<QWidget> m_widget;

@@ -1,5 +1,6 @@
 // The multi-line text view: its model alone, and its native editor in an offscreen window host.
 #include "controls/TextField.h"
+#include "lists/ScrollView.h"
 #include "EmojiChecks.h"
 #include "TextEditPeer.h"
 #include "text/TextView.h"
@@ -11,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTextDocument>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -198,6 +200,24 @@ TEST_F(TextEditPeerTest, LineBreaksAreTextLineBreaks)
     QApplication::sendEvent(edit, &shiftReturn);
     EXPECT_EQ(view->text(), QStringLiteral("one\ntwo\n"));
     EXPECT_EQ(view->selectedRange(), (kit::TextRange{8, 0}));
+}
+
+TEST_F(TextEditPeerTest, TheWheelScrollsInsideALongText)
+{
+    view->setText(QStringLiteral("short"));
+    host->syncScene();
+    const QPointF over(300, 120);
+    EXPECT_FALSE(kit::ScrollView::deliverWheel(*window, over, QPointF(0, 40)));
+
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << QStringLiteral("第%1行").arg(i);
+    view->setText(lines.join(QLatin1Char('\n')));
+    QApplication::processEvents();
+    edit->moveCursor(QTextCursor::Start);
+    EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(kit::ScrollView::deliverWheel(*window, over, QPointF(0, 40)));
+    EXPECT_GT(edit->verticalScrollBar()->value(), 0);
 }
 
 } // namespace

@@ -144,6 +144,22 @@ TEST_F(ComposePanel, CounterAndSendButtonFollowTheText)
     EXPECT_FALSE(panel->isSending());
 }
 
+TEST_F(ComposePanel, APostLongerThanTheEngineSendsIsKeptNotCut)
+{
+    // 141 letters count 71, so the counter is far from negative, but the engine would send only
+    // the first 140 code units: the panel keeps the text and says so.
+    show(NewWeiboActionNew);
+    const QString text(141, QLatin1Char('a'));
+    type(text);
+    EXPECT_EQ(counter(), QStringLiteral("69"));
+    panel->onButtonSendTouched(nullptr);
+    EXPECT_EQ(kit::MessageCenter::defaultCenter().currentMessage(),
+              QStringLiteral("微博内容超过140个字符，未发送，请删减后再发送。"));
+    EXPECT_FALSE(panel->isSending());
+    EXPECT_EQ(panel->engine()->numberOfConnections(), 0u);
+    EXPECT_EQ(this->text(), text);
+}
+
 TEST_F(ComposePanel, InsertionsReplaceTheSelection)
 {
     show(NewWeiboActionNew);

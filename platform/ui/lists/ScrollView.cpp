@@ -1,4 +1,5 @@
 #include "lists/ScrollView.h"
+#include "views/NativeView.h"
 #include "Clock.h"
 #include "views/Gesture.h"
 #include "views/Window.h"
@@ -422,6 +423,10 @@ void ScrollView::scrollByWheel(const QPointF& delta)
 bool ScrollView::deliverWheel(Window& window, const QPointF& windowPoint, const QPointF& delta)
 {
     ViewPtr hit = window.hitTest(window.convertPointFromView(windowPoint, nullptr), nullptr);
+    // A native editor scrolls its own content first.
+    if (auto* native = dynamic_cast<NativeView*>(hit.get()); native && native->peer())
+        if (native->peer()->wheel(native->convertPointFromView(windowPoint, nullptr), delta))
+            return true;
     for (View* v = hit.get(); v; v = v->superview()) {
         auto* scroll = dynamic_cast<ScrollView*>(v);
         if (!scroll || !scroll->isScrollEnabled())

@@ -18,6 +18,14 @@ public:
     virtual void place(const QRect& windowRect, const QRegion& visible) = 0;
     // A touch that hit the view, at `point` in the view's coordinates.
     virtual void touch(TouchPhase phase, const QPointF& point) = 0;
+    // A wheel turned over the view at `point` (the view's coordinates), `delta` in points the
+    // content is to move; true when the peer scrolled.
+    virtual bool wheel(const QPointF& point, const QPointF& delta)
+    {
+        (void)point;
+        (void)delta;
+        return false;
+    }
 };
 
 class NativeView : public View {
