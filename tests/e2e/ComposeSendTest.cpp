@@ -25,7 +25,6 @@
 
 namespace {
 
-using e2e::AppSession;
 
 const QString kSentPost = QStringLiteral("微博发送成功！");
 const QString kSentComment = QStringLiteral("评论发送成功！");
@@ -43,13 +42,13 @@ QString unique(const QString& prefix)
     return QStringLiteral("%1 %2-%3").arg(prefix).arg(QDateTime::currentMSecsSinceEpoch() % 1000000).arg(++n);
 }
 
-class ComposeSend : public ::testing::Test {
+class ComposeSend : public e2e::FreshStart<> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(e2e::service().isRunning());
-        e2e::forgetEveryLogin();
-        e2e::service().clearFaults();
+        e2e::FreshStart<>::SetUp();
+        if (HasFatalFailure())
+            return;
         app.launch();
         app.advance(0.21);
         ASSERT_TRUE(e2e::loginThroughPanel(app, QStringLiteral("demo@corvane.test"), QStringLiteral("demo123")));
@@ -59,9 +58,9 @@ protected:
     }
     void TearDown() override
     {
-        e2e::service().clearFaults();
         kit::ImagePicker::setChooser({});
         kit::MessageCenter::defaultCenter().reset();
+        e2e::FreshStart<>::TearDown();
     }
 
     RootViewController& root() { return *CorvaneHDAppDelegate::instance()->rootViewController(); }
@@ -122,8 +121,6 @@ protected:
         ASSERT_TRUE(app.waitFor([&] { return panel().haveImageAttachment(); }));
     }
 
-    kit::ScopedManualClock time;
-    AppSession app{time.clock};
     std::shared_ptr<HomeTimeLineViewController> home;
     std::unique_ptr<servicetest::StandInClient> demo;
 };
@@ -133,7 +130,6 @@ TEST_F(ComposeSend, EachOperationSendsOnceAndShowsUpInALaterRead)
     const QVariantMap post = listedPost(false);
     ASSERT_FALSE(post.isEmpty());
     const QString postId = kit::str(post, QStringLiteral("id"));
-    const auto comments = commentsOf(postId);
 
     struct Case {
         const char* name;
@@ -158,6 +154,8 @@ TEST_F(ComposeSend, EachOperationSendsOnceAndShowsUpInALaterRead)
         if (c.type == NewWeiboActionMention)
             record = kit::rec(post, QStringLiteral("user"));
         if (c.type == NewWeiboActionReplyComment) {
+            // The post has a comment by now (the comment case wrote one).
+            const auto comments = commentsOf(postId);
             ASSERT_FALSE(comments.isEmpty());
             commentId = comments.first().value(QStringLiteral("id")).toULongLong();
             record = {{QStringLiteral("id"), comments.first().value(QStringLiteral("id"))},

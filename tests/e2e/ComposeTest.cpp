@@ -24,14 +24,10 @@
 
 namespace {
 
-using e2e::AppSession;
+using ComposeRoad = e2e::FreshStart<>;
 
-TEST(ComposeRoad, WriteWithEmoticonMentionTopicAndPictureThenFindTheNewPost)
+TEST_F(ComposeRoad, WriteWithEmoticonMentionTopicAndPictureThenFindTheNewPost)
 {
-    ASSERT_TRUE(e2e::service().isRunning());
-    e2e::forgetEveryLogin();
-    kit::ScopedManualClock time;
-    AppSession app{time.clock};
     app.launch();
     app.advance(0.21);
     ASSERT_TRUE(e2e::loginThroughPanel(app, QStringLiteral("demo@corvane.test"), QStringLiteral("demo123")));
