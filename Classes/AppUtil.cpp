@@ -99,4 +99,3 @@ QString AppUtil::stringWithNewUUID()
 }
 
 QString AppUtil::networkFailedMessage() { return QStringLiteral("联网失败，请检查您的网络是否正常"); }
-

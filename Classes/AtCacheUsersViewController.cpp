@@ -76,10 +76,7 @@ void AtCacheUsersViewController::viewDidLoad()
     m_tableView->reloadData();
 }
 
-bool AtCacheUsersViewController::isSearchBarHaveText() const
-{
-    return m_searchBar && !m_searchBar->text().isEmpty();
-}
+bool AtCacheUsersViewController::isSearchBarHaveText() const { return m_searchBar && !m_searchBar->text().isEmpty(); }
 
 void AtCacheUsersViewController::searchBarTextDidChange(kit::SearchBar&, const QString& searchText)
 {
@@ -103,7 +100,7 @@ int AtCacheUsersViewController::numberOfRowsInSection(kit::TableView&, int)
 }
 
 kit::TableViewCellPtr AtCacheUsersViewController::cellForRowAtIndexPath(kit::TableView& tableView,
-                                                                       const kit::IndexPath& indexPath)
+                                                                        const kit::IndexPath& indexPath)
 {
     const QString identifier = QStringLiteral("Cell");
     kit::TableViewCellPtr cell = tableView.dequeueReusableCellWithIdentifier(identifier);

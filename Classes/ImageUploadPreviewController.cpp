@@ -24,7 +24,8 @@ void ImageUploadPreviewController::initControls()
     const QSizeF size = image ? image->size() : QSizeF(380, 40);
     m_removeButton = std::make_shared<kit::Button>(QRectF(QPointF(0, 380), size));
     m_removeButton->setBackgroundImage(image, kit::ControlStateNormal);
-    m_removeButton->addTarget(this, [this](kit::Control*) { onRemoveButtonTouched(); }, kit::ControlEventTouchUpInside);
+    m_removeButton->addTarget(
+        this, [this](kit::Control*) { onRemoveButtonTouched(); }, kit::ControlEventTouchUpInside);
     view()->addSubview(m_removeButton);
 }
 

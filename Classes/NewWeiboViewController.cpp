@@ -47,10 +47,7 @@ QString screenNameOf(const QVariantMap& user) { return kit::str(user, QStringLit
 
 QString userScreenName(const QVariantMap& record) { return screenNameOf(kit::rec(record, QStringLiteral("user"))); }
 
-quint64 idOf(const QVariantMap& record)
-{
-    return quint64(kit::longLongValue(record.value(QStringLiteral("id"))));
-}
+quint64 idOf(const QVariantMap& record) { return quint64(kit::longLongValue(record.value(QStringLiteral("id")))); }
 
 // Counts as empty: nothing but spaces and line breaks.
 bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
@@ -98,8 +95,8 @@ std::shared_ptr<kit::Button> NewWeiboViewController::toolButton(const QRectF& fr
 {
     auto button = std::make_shared<kit::Button>(frame);
     button->setImage(kit::Image::imageNamed(QString::fromLatin1(image)), kit::ControlStateNormal);
-    button->addTarget(this, [this, action](kit::Control* sender) { (this->*action)(sender); },
-                      kit::ControlEventTouchUpInside);
+    button->addTarget(
+        this, [this, action](kit::Control* sender) { (this->*action)(sender); }, kit::ControlEventTouchUpInside);
     return button;
 }
 
@@ -112,22 +109,26 @@ void NewWeiboViewController::buildViewTree()
     panel->addSubview(background);
 
     auto close = std::make_shared<kit::Button>(QRectF(5, 5, 53, 30));
-    close->setBackgroundImage(kit::Image::imageNamed(QStringLiteral("write_textView_closeBtn.png")), kit::ControlStateNormal);
+    close->setBackgroundImage(kit::Image::imageNamed(QStringLiteral("write_textView_closeBtn.png")),
+                              kit::ControlStateNormal);
     close->setShowsTouchWhenHighlighted(true);
-    close->addTarget(this, [this](kit::Control* sender) { onButtonCloseTouched(sender); }, kit::ControlEventTouchUpInside);
+    close->addTarget(
+        this, [this](kit::Control* sender) { onButtonCloseTouched(sender); }, kit::ControlEventTouchUpInside);
     panel->addSubview(close);
 
     m_btnSend = std::make_shared<kit::Button>(QRectF(558, 5, 50, 30));
     m_btnSend->setTag(kSendTag);
-    m_btnSend->setBackgroundImage(kit::Image::imageNamed(QStringLiteral("write_textView_sendBtn.png")), kit::ControlStateNormal);
+    m_btnSend->setBackgroundImage(kit::Image::imageNamed(QStringLiteral("write_textView_sendBtn.png")),
+                                  kit::ControlStateNormal);
     m_btnSend->setBackgroundImage(kit::Image::imageNamed(QStringLiteral("write_textView_sendActive.png")),
                                   kit::ControlStateHighlighted);
     m_btnSend->setShowsTouchWhenHighlighted(true);
-    m_btnSend->addTarget(this, [this](kit::Control* sender) { onButtonSendTouched(sender); }, kit::ControlEventTouchUpInside);
+    m_btnSend->addTarget(
+        this, [this](kit::Control* sender) { onButtonSendTouched(sender); }, kit::ControlEventTouchUpInside);
     panel->addSubview(m_btnSend);
 
-    m_titleLabel = headerLabel(QRectF(207, 4, 200, 16), kTitleTag, kit::Font::boldSystemFontOfSize(16),
-                               kit::Color::whiteColor());
+    m_titleLabel =
+        headerLabel(QRectF(207, 4, 200, 16), kTitleTag, kit::Font::boldSystemFontOfSize(16), kit::Color::whiteColor());
     m_titleLabel->setText(QStringLiteral("发表微博"));
     panel->addSubview(m_titleLabel);
     m_subtitleLabel = headerLabel(QRectF(207, 22, 200, 16), kSubtitleTag, kit::Font::systemFontOfSize(13),
@@ -152,16 +153,16 @@ void NewWeiboViewController::buildViewTree()
                                    kit::ControlStateNormal);
     m_btnImageAttachment->setShowsTouchWhenHighlighted(true);
     m_btnImageAttachment->setHidden(true);
-    m_btnImageAttachment->addTarget(this, [this](kit::Control* sender) { onButtonImageAttachmentTouched(sender); },
-                                    kit::ControlEventTouchUpInside);
+    m_btnImageAttachment->addTarget(
+        this, [this](kit::Control* sender) { onButtonImageAttachmentTouched(sender); }, kit::ControlEventTouchUpInside);
     panel->addSubview(m_btnImageAttachment);
 
     auto tools = std::make_shared<kit::View>(QRectF(402, 150, 195, 44));
     tools->setTag(kToolsTag);
     tools->setBackgroundColor(kit::Color::clearColor());
     tools->setOpaque(false);
-    tools->addSubview(toolButton(QRectF(0, 0, 44, 44), "write_textView_atBtn.png",
-                                 &NewWeiboViewController::onButtonInsertAtTouched));
+    tools->addSubview(
+        toolButton(QRectF(0, 0, 44, 44), "write_textView_atBtn.png", &NewWeiboViewController::onButtonInsertAtTouched));
     tools->addSubview(toolButton(QRectF(48, 0, 44, 44), "write_textView_tagBtn.png",
                                  &NewWeiboViewController::onButtonInsertTopicTouched));
     tools->addSubview(toolButton(QRectF(96, 0, 44, 44), "write_textView_faceBtn.png",
@@ -178,7 +179,7 @@ void NewWeiboViewController::buildViewTree()
 
 void NewWeiboViewController::updateView()
 {
-    view();  // the view tree exists from here on
+    view(); // the view tree exists from here on
     // A new session: nothing of the last one (a reply, a download, a popover) reaches this one.
     ++m_session;
     bSending = false;
@@ -214,7 +215,8 @@ void NewWeiboViewController::updateView()
         subtitle = QStringLiteral("@%1的微博").arg(userScreenName(record));
         camera = false;
         if (record.contains(QStringLiteral("retweeted_status"))) {
-            text = QStringLiteral(" //@%1:%2").arg(userScreenName(record), DecodeEntities(kit::str(record, QStringLiteral("text"))));
+            text = QStringLiteral(" //@%1:%2")
+                       .arg(userScreenName(record), DecodeEntities(kit::str(record, QStringLiteral("text"))));
             caretAtStart = true;
         } else {
             text = QStringLiteral("转发微博 ");
@@ -250,9 +252,7 @@ void NewWeiboViewController::updateView()
         caretAtStart = !quoted.isEmpty();
         break;
     }
-    default:
-        subtitle = QStringLiteral("@%1").arg(screenNameOf(vars->userInfo()));
-        break;
+    default: subtitle = QStringLiteral("@%1").arg(screenNameOf(vars->userInfo())); break;
     }
     m_titleLabel->setText(title);
     m_subtitleLabel->setText(subtitle);
@@ -279,10 +279,7 @@ void NewWeiboViewController::textViewDidChange(kit::TextView& textView)
 
 // ---- tools ----
 
-void NewWeiboViewController::insertAtSelection(const QString& text)
-{
-    m_txtContent->replaceSelection(text);
-}
+void NewWeiboViewController::insertAtSelection(const QString& text) { m_txtContent->replaceSelection(text); }
 
 void NewWeiboViewController::onButtonInsertTopicTouched(kit::Control*)
 {
@@ -497,10 +494,10 @@ void NewWeiboViewController::onButtonSendTouched(kit::Control*)
 
     const quint64 recordId = idOf(m_weiboInfo);
     // A picture attached in any type that shows the camera is uploaded, never dropped.
-    const bool upload = bHaveImgAttachment && m_actionType != NewWeiboActionRepost
-                        && m_actionType != NewWeiboActionComment && m_actionType != NewWeiboActionReplyComment;
-    const bool update = !upload && (m_actionType == NewWeiboActionNew || m_actionType == NewWeiboActionSmartForward
-                                    || m_actionType == NewWeiboActionMention || m_actionType == NewWeiboActionFeedback);
+    const bool upload = bHaveImgAttachment && m_actionType != NewWeiboActionRepost &&
+                        m_actionType != NewWeiboActionComment && m_actionType != NewWeiboActionReplyComment;
+    const bool update = !upload && (m_actionType == NewWeiboActionNew || m_actionType == NewWeiboActionSmartForward ||
+                                    m_actionType == NewWeiboActionMention || m_actionType == NewWeiboActionFeedback);
     // The engine sends only the first 140 code units of a post: a longer one is kept, not cut.
     if (update && text.normalized(QString::NormalizationForm_C).size() > kMaxPostUnits) {
         kit::MessageCenter::defaultCenter().showMessage(kTooLong);
@@ -517,7 +514,8 @@ void NewWeiboViewController::onButtonSendTouched(kit::Control*)
     else if (m_actionType == NewWeiboActionComment)
         identifier = mEngine->sendComment(recordId, text, 0, 0);
     else if (m_actionType == NewWeiboActionReplyComment)
-        identifier = mEngine->sendComment(idOf(kit::rec(m_weiboInfo, QStringLiteral("status"))), text, m_toCommentId, 0);
+        identifier =
+            mEngine->sendComment(idOf(kit::rec(m_weiboInfo, QStringLiteral("status"))), text, m_toCommentId, 0);
     if (identifier.isEmpty())
         return;
     bSending = true;
@@ -541,8 +539,8 @@ void NewWeiboViewController::hidePanel()
 
 bool NewWeiboViewController::answers(Callback callback) const
 {
-    return callback == Callback::requestSucceeded || callback == Callback::statusesReceived
-           || callback == Callback::requestFailed;
+    return callback == Callback::requestSucceeded || callback == Callback::statusesReceived ||
+           callback == Callback::requestFailed;
 }
 
 void NewWeiboViewController::requestSucceeded(const QString& identifier)
@@ -570,7 +568,7 @@ void NewWeiboViewController::statusesReceived(const QVariantList&, int)
             if (auto* listener = dynamic_cast<NewWeiboInvoker*>(invoker.get()))
                 listener->onCommentSuccessfully();
     if (!isCurrent(send))
-        return;  // a later session owns the panel now
+        return; // a later session owns the panel now
     mLoadingDataIndicator->stopLoading();
     m_txtContent->setText(QString());
     textViewDidChange(*m_txtContent);

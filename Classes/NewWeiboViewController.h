@@ -73,7 +73,7 @@ public:
     // The picture of a pseudo-original repost is taken up to this size.
     static constexpr qint64 kMaxPictureBytes = 10LL * 1024 * 1024;
 
-    static const char* const kClientName;     // the official account's name
+    static const char* const kClientName; // the official account's name
     static const char* const kClientVersion;
 
     NewWeiboViewController();
@@ -143,8 +143,8 @@ private:
     std::shared_ptr<kit::Button> toolButton(const QRectF& frame, const char* image,
                                             void (NewWeiboViewController::*action)(kit::Control*));
     void insertAtSelection(const QString& text);
-    void showPopover(const kit::ViewControllerPtr& content, const QSizeF& size, kit::View& anchor,
-                     const QRectF& rect, unsigned arrow);
+    void showPopover(const kit::ViewControllerPtr& content, const QSizeF& size, kit::View& anchor, const QRectF& rect,
+                     unsigned arrow);
     void closePopover(bool animated);
     void forgetPickers();
     void hidePanel();
@@ -193,5 +193,5 @@ private:
 
     int m_session = 0;
     std::map<QString, Send> m_sends;
-    QString m_replying;  // the send whose reply is being delivered
+    QString m_replying; // the send whose reply is being delivered
 };

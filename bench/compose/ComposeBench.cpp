@@ -12,9 +12,9 @@
 #include "TextEditPeer.h"
 #include "WeiboData.h"
 
+#include "WindowHost.h"
 #include "text/Label.h"
 #include "views/Window.h"
-#include "WindowHost.h"
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -71,7 +71,7 @@ void benchMentionFilter(int users, int keystrokes)
     std::printf("at-user store: %d users (%lld listed unfiltered)\n", users, (long long)picker->items().size());
     // What someone types and erases: initials, Chinese, Latin with and without accents.
     const QStringList words = {QStringLiteral("zmt"), QStringLiteral("张明"), QStringLiteral("elodie"),
-                               QStringLiteral("lh9"), QStringLiteral("ZOE"), QStringLiteral("wq")};
+                               QStringLiteral("lh9"), QStringLiteral("ZOE"),  QStringLiteral("wq")};
     std::vector<double> ms;
     QElapsedTimer timer;
     int typed = 0;
@@ -115,7 +115,8 @@ void benchTyping(int keystrokes)
     for (int i = 0; i < keystrokes; ++i) {
         // Type a character, then take it back: the editor keeps about 140 characters.
         const bool back = i % 2 == 1;
-        QKeyEvent key(QEvent::KeyPress, back ? Qt::Key_Backspace : 0, Qt::NoModifier, back ? QString() : QStringLiteral("好"));
+        QKeyEvent key(QEvent::KeyPress, back ? Qt::Key_Backspace : 0, Qt::NoModifier,
+                      back ? QString() : QStringLiteral("好"));
         const QString counterBefore = panel->lblLeftCharacters()->text();
         const int frames = host.framesPainted();
         timer.start();

@@ -1,6 +1,6 @@
 #include "ApplicationMain.h"
-#include "WindowHost.h"
 #include "PictureFileDialog.h"
+#include "WindowHost.h"
 
 #include "Log.h"
 #include "views/Window.h"

@@ -134,7 +134,8 @@ TextEditPeer::TextEditPeer(kit::TextView& textView)
         // is not to be changed inside its own change signal); the text reads the same meanwhile.
         const QString text = modelText(*textEdit()->document());
         for (int i = from; i < from + added && i < text.size(); ++i)
-            if (isShownAsEmoji(text.at(i)) && textEdit()->document()->characterAt(i) != QChar::ObjectReplacementCharacter) {
+            if (isShownAsEmoji(text.at(i)) &&
+                textEdit()->document()->characterAt(i) != QChar::ObjectReplacementCharacter) {
                 m_fixFrom = m_fixQueued ? std::min(m_fixFrom, from) : from;
                 m_fixTo = m_fixQueued ? std::max(m_fixTo, from + added) : from + added;
                 if (!m_fixQueued) {

@@ -6,8 +6,8 @@
 // positions and selections carry over one to one. The service's private-use emoji, which no
 // font draws, stand in the document as object characters drawn as their standard emoji; the
 // text read back from the document has the private-use code points again.
-#include "text/TextView.h"
 #include "WidgetView.h"
+#include "text/TextView.h"
 
 #include <QObject>
 #include <memory>

@@ -82,13 +82,16 @@ testsupport::LoopbackHttpServer& server()
     return s;
 }
 
-QUrl at(const char* path) { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server().port()).arg(QLatin1String(path))); }
+QUrl at(const char* path)
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server().port()).arg(QLatin1String(path)));
+}
 
 TEST(DataDownload, StatusBytesAndProgress)
 {
     Record ok;
     kit::DataDownload download(at("/ok"), &ok);
-    EXPECT_FALSE(ok.ended());  // nothing inside the constructor
+    EXPECT_FALSE(ok.ended()); // nothing inside the constructor
     ASSERT_TRUE(waitUntil([&] { return ok.ended(); }));
     EXPECT_EQ(ok.finished, 1);
     EXPECT_EQ(ok.status, 200);

@@ -19,16 +19,18 @@ struct PickerRecord : kit::ImagePickerDelegate {
         events << QStringLiteral("picked");
         size = image->size();
     }
-    void imagePickerDidFail(kit::ImagePicker&, const QString& reason) override { events << QStringLiteral("failed: ") + reason; }
+    void imagePickerDidFail(kit::ImagePicker&, const QString& reason) override
+    {
+        events << QStringLiteral("failed: ") + reason;
+    }
     void imagePickerDidCancel(kit::ImagePicker&) override { events << QStringLiteral("cancelled"); }
 };
 
 // A chooser that answers `path` in a later turn, as a dialog does.
 void chooseLater(const QString& path)
 {
-    kit::ImagePicker::setChooser([path](std::function<void(const QString&)> done) {
-        QTimer::singleShot(0, [done, path] { done(path); });
-    });
+    kit::ImagePicker::setChooser(
+        [path](std::function<void(const QString&)> done) { QTimer::singleShot(0, [done, path] { done(path); }); });
 }
 
 TEST(ImagePicker, AnswersOfTheChooser)

@@ -1,10 +1,10 @@
 // Popovers on the view model, and above a native editor in an offscreen window host.
+#include "WindowHost.h"
 #include "controls/Button.h"
 #include "controls/TextField.h"
 #include "presentation/PopoverController.h"
 #include "text/TextView.h"
 #include "views/Window.h"
-#include "WindowHost.h"
 
 #include <Clock.h>
 #include <QApplication>
@@ -25,7 +25,8 @@ public:
         setView(std::make_shared<kit::View>(QRectF(0, 0, 10, 10)));
         view()->setBackgroundColor(kit::Color::colorWithRed(1, 0, 0));
         button = std::make_shared<kit::Button>(QRectF(0, 0, 40, 40));
-        button->addTarget(nullptr, [this](kit::Control*) { ++taps; }, kit::ControlEventTouchUpInside);
+        button->addTarget(
+            nullptr, [this](kit::Control*) { ++taps; }, kit::ControlEventTouchUpInside);
         view()->addSubview(button);
     }
     std::shared_ptr<kit::Button> button;
@@ -117,7 +118,7 @@ TEST_F(PopoverTest, ASecondPopoverReplacesTheFirstAndCodeDismissalTellsNobody)
     EXPECT_FALSE(first->isPopoverVisible());
     EXPECT_TRUE(second->isPopoverVisible());
     EXPECT_EQ(kit::PopoverController::visiblePopover(), second);
-    EXPECT_EQ(subviewsOfWindow(), 3);  // the anchor's view, one backdrop, one popover
+    EXPECT_EQ(subviewsOfWindow(), 3); // the anchor's view, one backdrop, one popover
 
     second->dismissPopoverAnimated(false);
     EXPECT_EQ(subviewsOfWindow(), 1);
@@ -145,7 +146,7 @@ TEST(PopoverOverNativeEditor, CoversTheEditorAndTakesItsTouches)
     host->show();
     auto text = std::make_shared<kit::TextView>(QRectF(100, 100, 600, 400));
     text->setFont(kit::Font::systemFontOfSize(60));
-    text->setText(QString(40, QChar(0x2588)));  // full blocks: black wherever the text lies
+    text->setText(QString(40, QChar(0x2588))); // full blocks: black wherever the text lies
     window->addSubview(text);
     auto anchor = std::make_shared<kit::View>(QRectF(900, 300, 40, 40));
     window->addSubview(anchor);

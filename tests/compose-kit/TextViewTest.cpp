@@ -1,18 +1,18 @@
 // The multi-line text view: its model alone, and its native editor in an offscreen window host.
-#include "controls/TextField.h"
-#include "lists/ScrollView.h"
+#include "text/TextView.h"
 #include "EmojiChecks.h"
 #include "TextEditPeer.h"
-#include "text/TextView.h"
-#include "views/Window.h"
 #include "WindowHost.h"
+#include "controls/TextField.h"
+#include "lists/ScrollView.h"
+#include "views/Window.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QTextDocument>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -37,14 +37,12 @@ TEST(TextViewModel, SelectionIsClampedIntoTheText)
         kit::TextRange kept;
     };
     const Case cases[] = {
-        {{10, 0}, {5, 0}},  // beyond the end: the end
-        {{2, 10}, {2, 3}},  // a length past the end stops there
-        {{-3, 1}, {0, 1}},
-        {{1, 2}, {1, 2}},
-        {{5, 0}, {5, 0}},
+        {{10, 0}, {5, 0}}, // beyond the end: the end
+        {{2, 10}, {2, 3}}, // a length past the end stops there
+        {{-3, 1}, {0, 1}}, {{1, 2}, {1, 2}}, {{5, 0}, {5, 0}},
     };
     auto view = std::make_shared<kit::TextView>(QRectF(0, 0, 200, 100));
-    view->setText(QStringLiteral("ab中\U0001F600"));  // 5 code units
+    view->setText(QStringLiteral("ab中\U0001F600")); // 5 code units
     for (const Case& c : cases) {
         view->setSelectedRange(c.asked);
         EXPECT_EQ(view->selectedRange(), c.kept) << c.asked.location << "," << c.asked.length;
@@ -65,7 +63,7 @@ TEST(TextViewModel, ReplaceSelectionAndEditsTellTheDelegateOnlyForUserEdits)
     EXPECT_EQ(delegate.changes, 0);
 
     view->peerTextEdited(QStringLiteral("hello #t#!"), {10, 0});
-    view->peerTextEdited(QStringLiteral("hello #t#!"), {3, 0});  // the caret moved, the text did not
+    view->peerTextEdited(QStringLiteral("hello #t#!"), {3, 0}); // the caret moved, the text did not
     EXPECT_EQ(delegate.changes, 1);
     EXPECT_EQ(delegate.selections, 2);
 }

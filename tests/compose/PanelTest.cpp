@@ -13,8 +13,8 @@
 #include <Clock.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -22,9 +22,10 @@
 namespace {
 
 const QVariantMap kAuthor{{QStringLiteral("screen_name"), QStringLiteral("小伙伴阿明")}};
-const QVariantMap kQuoted{{QStringLiteral("id"), QStringLiteral("2001")},
-                          {QStringLiteral("text"), QStringLiteral("被转 &lt;b&gt;")},
-                          {QStringLiteral("user"), QVariantMap{{QStringLiteral("screen_name"), QStringLiteral("旅行家")}}}};
+const QVariantMap kQuoted{
+    {QStringLiteral("id"), QStringLiteral("2001")},
+    {QStringLiteral("text"), QStringLiteral("被转 &lt;b&gt;")},
+    {QStringLiteral("user"), QVariantMap{{QStringLiteral("screen_name"), QStringLiteral("旅行家")}}}};
 const QVariantMap kPlain{{QStringLiteral("id"), QStringLiteral("3001")},
                          {QStringLiteral("text"), QStringLiteral("原文 &amp; 更多")},
                          {QStringLiteral("user"), kAuthor}};
@@ -65,7 +66,8 @@ protected:
     void type(const QString& t) { panel->txtContent()->peerTextEdited(t, {int(t.size()), 0}); }
     kit::Button& tool(int index)
     {
-        return static_cast<kit::Button&>(*panel->view()->viewWithTag(NewWeiboViewController::kToolsTag)->subviews()[size_t(index)]);
+        return static_cast<kit::Button&>(
+            *panel->view()->viewWithTag(NewWeiboViewController::kToolsTag)->subviews()[size_t(index)]);
     }
 
     kit::ScopedManualClock time;
@@ -91,9 +93,24 @@ TEST_F(ComposePanel, EveryActionTypeResetsToItsTitleLimitTextAndCaret)
         {1, kPlain, "转发微博", "@小伙伴阿明的微博", false, 140, "转发微博 ", 5, true},
         {1, withQuote(), "转发微博", "@小伙伴阿明的微博", false, 140, " //@小伙伴阿明:原文 & 更多", 0, true},
         {2, kPlain, "评论微博", "@小伙伴阿明的微博", false, 300, "", 0, true},
-        {3, {{QStringLiteral("user"), QVariantMap{{QStringLiteral("screen_name"), QStringLiteral("评论者")}}}},
-         "回复评论", "回复：@评论者", false, 300, "", 0, true},
-        {4, {{QStringLiteral("screen_name"), QStringLiteral("旅行家")}}, "写新微博", "@旅行家", true, 140, "@旅行家 ", 5, true},
+        {3,
+         {{QStringLiteral("user"), QVariantMap{{QStringLiteral("screen_name"), QStringLiteral("评论者")}}}},
+         "回复评论",
+         "回复：@评论者",
+         false,
+         300,
+         "",
+         0,
+         true},
+        {4,
+         {{QStringLiteral("screen_name"), QStringLiteral("旅行家")}},
+         "写新微博",
+         "@旅行家",
+         true,
+         140,
+         "@旅行家 ",
+         5,
+         true},
         {5, {}, "写新微博", "@科凡微博客户端", true, 140, feedback, int(feedback.size()), true},
         {6, withQuote(), "(伪原创)转发微博", "你将以自己的名义发出这条微博内容", true, 140, "被转 <b>", 0, false},
         {6, kPlain, "(伪原创)转发微博", "你将以自己的名义发出这条微博内容", true, 140, "原文 & 更多", 7, false},
@@ -112,7 +129,7 @@ TEST_F(ComposePanel, EveryActionTypeResetsToItsTitleLimitTextAndCaret)
         EXPECT_EQ(counter(), QString::number(c.limit - calculateTextNumber(c.text)));
         EXPECT_EQ(panel->sendButton()->isEnabled(), !c.text.isEmpty());
         EXPECT_TRUE(panel->btnImageAttachment()->isHidden());
-        EXPECT_FALSE(panel->isSmartForwardImageDownloading());  // no picture in these records
+        EXPECT_FALSE(panel->isSmartForwardImageDownloading()); // no picture in these records
     }
 }
 
@@ -128,10 +145,10 @@ TEST_F(ComposePanel, CounterAndSendButtonFollowTheText)
         {"abc", 138, true},
         {"中文", 138, true},
         {"中文a", 137, true},
-        {"\U0001F600", 139, true},     // both halves of the pair count half
-        {"\uE415\uE056", 138, true},   // the picker's emoji count one each
-        {"   \n ", 137, false},        // only blanks: empty
-        {QString(150, QChar(0x4E2D)), -10, true},  // too long still sends (the service decides)
+        {"\U0001F600", 139, true},                // both halves of the pair count half
+        {"\uE415\uE056", 138, true},              // the picker's emoji count one each
+        {"   \n ", 137, false},                   // only blanks: empty
+        {QString(150, QChar(0x4E2D)), -10, true}, // too long still sends (the service decides)
     };
     for (const Case& c : cases) {
         type(c.text);
@@ -192,7 +209,7 @@ TEST_F(ComposePanel, InsertionsReplaceTheSelection)
 TEST_F(ComposePanel, ToolPopoversReplaceEachOtherAndForgetTheirPickers)
 {
     show(NewWeiboActionNew);
-    tool(0).sendActionsForControlEvents(kit::ControlEventTouchUpInside);  // mention
+    tool(0).sendActionsForControlEvents(kit::ControlEventTouchUpInside); // mention
     auto mention = panel->popController();
     ASSERT_TRUE(mention && mention->isPopoverVisible());
     EXPECT_EQ(mention->popoverContentSize(), QSizeF(320, 240));
@@ -207,7 +224,8 @@ TEST_F(ComposePanel, ToolPopoversReplaceEachOtherAndForgetTheirPickers)
     EXPECT_EQ(picker->delegate(), nullptr);
     auto faces = std::dynamic_pointer_cast<FunnyFaceViewController>(panel->popController()->contentViewController());
     ASSERT_TRUE(faces);
-    std::dynamic_pointer_cast<kit::Button>(faces->view()->subviews()[8])->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    std::dynamic_pointer_cast<kit::Button>(faces->view()->subviews()[8])
+        ->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
     EXPECT_EQ(text(), QStringLiteral("\uE40A"));
     EXPECT_EQ(panel->popController(), nullptr);
     EXPECT_EQ(faces->delegate(), nullptr);
@@ -236,9 +254,8 @@ TEST_F(ComposePanel, PickedPictureAttachesAndThePreviewRemovesIt)
     file.write("plain text");
     file.close();
     QString next = notes;
-    kit::ImagePicker::setChooser([&next](std::function<void(const QString&)> done) {
-        QTimer::singleShot(0, [done, next] { done(next); });
-    });
+    kit::ImagePicker::setChooser(
+        [&next](std::function<void(const QString&)> done) { QTimer::singleShot(0, [done, next] { done(next); }); });
 
     show(NewWeiboActionNew);
     panel->onButtonInsertImageTouched(panel->btnCamera().get());
@@ -261,7 +278,8 @@ TEST_F(ComposePanel, PickedPictureAttachesAndThePreviewRemovesIt)
     panel->btnImageAttachment()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
     ASSERT_TRUE(panel->popController());
     EXPECT_EQ(panel->popController()->popoverArrowDirection(), kit::PopoverArrowDirectionLeft);
-    auto preview = std::dynamic_pointer_cast<ImageUploadPreviewController>(panel->popController()->contentViewController());
+    auto preview =
+        std::dynamic_pointer_cast<ImageUploadPreviewController>(panel->popController()->contentViewController());
     ASSERT_TRUE(preview);
     preview->removeButton()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
     EXPECT_FALSE(panel->haveImageAttachment());

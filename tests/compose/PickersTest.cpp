@@ -27,7 +27,8 @@ struct Picks : AtCacheDelegate, FunnyFaceViewControllerDelegate, ImageUploadPrev
 
 QVariantMap user(int id, const QString& name)
 {
-    return {{QStringLiteral("id"), QString::number(id)}, {QStringLiteral("screen_name"), name},
+    return {{QStringLiteral("id"), QString::number(id)},
+            {QStringLiteral("screen_name"), name},
             {QStringLiteral("profile_image_url"), QString()}};
 }
 
@@ -43,7 +44,7 @@ protected:
         for (int i = 0; i < 320; ++i)
             store->insertUser2AtCache(user(9000 + i, QStringLiteral("用户%1").arg(i, 3, 10, QLatin1Char('0'))));
         const QStringList names = {QStringLiteral("小明Tom"), QStringLiteral("Élodie"), QStringLiteral("100%真"),
-                                   QStringLiteral("a_b"), QStringLiteral("axb"), QStringLiteral("张三丰")};
+                                   QStringLiteral("a_b"),     QStringLiteral("axb"),    QStringLiteral("张三丰")};
         for (int i = 0; i < names.size(); ++i)
             store->insertUser2AtCache(user(100 + i, names[i]));
         sqlite3_exec(store->db(), "commit", nullptr, nullptr, nullptr);
@@ -75,21 +76,20 @@ TEST_F(MentionPicker, SearchMatchesNickAndInitialsIgnoringCaseAndDiacritics)
 {
     auto picker = open();
     EXPECT_EQ(picker->items().size(), 300);
-    EXPECT_FALSE(nicks(picker->items()).contains(QStringLiteral("张三丰")));  // beyond the first 300
+    EXPECT_FALSE(nicks(picker->items()).contains(QStringLiteral("张三丰"))); // beyond the first 300
 
     struct Case {
         QString typed;
         QStringList found;
     };
     const Case cases[] = {
-        {QStringLiteral("tom"), {QStringLiteral("小明Tom")}},        // nick, other case
-        {QStringLiteral("XMT"), {QStringLiteral("小明Tom")}},        // initials, other case
-        {QStringLiteral("elo"), {QStringLiteral("Élodie")}},         // diacritics on the stored side
-        {QStringLiteral("ÉLÔ"), {QStringLiteral("Élodie")}},         // and on the typed side
-        {QStringLiteral("zsf"), {QStringLiteral("张三丰")}},         // a user the list does not show
-        {QStringLiteral("%"), {QStringLiteral("100%真")}},           // pattern characters are literal
-        {QStringLiteral("a_b"), {QStringLiteral("a_b")}},
-        {QStringLiteral("没有这个人"), {}},
+        {QStringLiteral("tom"), {QStringLiteral("小明Tom")}}, // nick, other case
+        {QStringLiteral("XMT"), {QStringLiteral("小明Tom")}}, // initials, other case
+        {QStringLiteral("elo"), {QStringLiteral("Élodie")}},  // diacritics on the stored side
+        {QStringLiteral("ÉLÔ"), {QStringLiteral("Élodie")}},  // and on the typed side
+        {QStringLiteral("zsf"), {QStringLiteral("张三丰")}},  // a user the list does not show
+        {QStringLiteral("%"), {QStringLiteral("100%真")}},    // pattern characters are literal
+        {QStringLiteral("a_b"), {QStringLiteral("a_b")}},     {QStringLiteral("没有这个人"), {}},
     };
     for (const Case& c : cases) {
         picker->searchBar()->textField()->peerTextEdited(c.typed);
@@ -108,7 +108,8 @@ TEST_F(MentionPicker, SearchMatchesNickAndInitialsIgnoringCaseAndDiacritics)
     // Cleared: the whole list again, no echo row.
     picker->searchBar()->textField()->peerTextEdited(QString());
     EXPECT_EQ(picker->tableView()->numberOfRowsInSection(0), 300);
-    EXPECT_EQ(rowText(*picker, 0), QStringLiteral("@") + kit::str(picker->items().first().toMap(), QStringLiteral("nick")));
+    EXPECT_EQ(rowText(*picker, 0),
+              QStringLiteral("@") + kit::str(picker->items().first().toMap(), QStringLiteral("nick")));
 
     // Without a delegate a pick does nothing.
     picker->setDelegate(nullptr);

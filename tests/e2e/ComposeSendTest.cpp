@@ -25,7 +25,6 @@
 
 namespace {
 
-
 const QString kSentPost = QStringLiteral("微博发送成功！");
 const QString kSentComment = QStringLiteral("评论发送成功！");
 
@@ -53,7 +52,8 @@ protected:
         app.advance(0.21);
         ASSERT_TRUE(e2e::loginThroughPanel(app, QStringLiteral("demo@corvane.test"), QStringLiteral("demo123")));
         home = app.panel<HomeTimeLineViewController>();
-        demo = e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
+        demo = e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin),
+                              QString::fromLatin1(servicetest::kDemoPassword));
         kit::MessageCenter::defaultCenter().reset();
     }
     void TearDown() override
@@ -85,18 +85,23 @@ protected:
     int requests(const char* path) const { return int(e2e::service().output().count(path)); }
     QMap<QString, QString> myLatest()
     {
-        return e2e::topRecords(demo->get(QStringLiteral("statuses/user_timeline.xml"), {{QStringLiteral("count"), QStringLiteral("1")}}).body).value(0);
+        return e2e::topRecords(demo->get(QStringLiteral("statuses/user_timeline.xml"),
+                                         {{QStringLiteral("count"), QStringLiteral("1")}})
+                                   .body)
+            .value(0);
     }
     QList<QMap<QString, QString>> commentsOf(const QString& statusId)
     {
-        return e2e::topRecords(demo->get(QStringLiteral("statuses/comments.xml"), {{QStringLiteral("id"), statusId}}).body);
+        return e2e::topRecords(
+            demo->get(QStringLiteral("statuses/comments.xml"), {{QStringLiteral("id"), statusId}}).body);
     }
     // A listed post of someone else, with or without a picture.
     QVariantMap listedPost(bool withPicture)
     {
         for (const QVariant& item : home->items()) {
             const QVariantMap status = item.toMap();
-            if (kit::str(kit::rec(status, QStringLiteral("user")), QStringLiteral("id")) == QLatin1String(servicetest::kDemoAccountId))
+            if (kit::str(kit::rec(status, QStringLiteral("user")), QStringLiteral("id")) ==
+                QLatin1String(servicetest::kDemoAccountId))
                 continue;
             if (withPicture == !kit::str(status, QStringLiteral("bmiddle_pic")).isEmpty())
                 return status;
@@ -114,9 +119,8 @@ protected:
     void attachPicture()
     {
         const QString path = jpegFile();
-        kit::ImagePicker::setChooser([path](std::function<void(const QString&)> done) {
-            QTimer::singleShot(0, [done, path] { done(path); });
-        });
+        kit::ImagePicker::setChooser(
+            [path](std::function<void(const QString&)> done) { QTimer::singleShot(0, [done, path] { done(path); }); });
         app.tapView(*panel().btnCamera());
         ASSERT_TRUE(app.waitFor([&] { return panel().haveImageAttachment(); }));
     }
@@ -167,14 +171,14 @@ TEST_F(ComposeSend, EachOperationSendsOnceAndShowsUpInALaterRead)
             attachPicture();
         const QString text = unique(QStringLiteral("写点什么 \uE415"));
         if (c.type == NewWeiboActionRepost)
-            panel().txtContent()->setText(QString());  // the repost's own words only
+            panel().txtContent()->setText(QString()); // the repost's own words only
         write(text);
         const QString typed = panel().txtContent()->text();
         const int before = requests(c.path);
 
         send();
         EXPECT_TRUE(panel().loadingView()->isAnimating());
-        send();  // a second tap while sending does nothing
+        send(); // a second tap while sending does nothing
         ASSERT_TRUE(messageShows(c.sent));
         EXPECT_EQ(requests(c.path), before + 1);
         EXPECT_FALSE(panel().loadingView()->isAnimating());
@@ -201,7 +205,7 @@ TEST_F(ComposeSend, RefusedOrFailedSendKeepsTextAndPicture)
 {
     struct Case {
         const char* kind;
-        bool serviceText;  // the service's error text, else the network wording
+        bool serviceText; // the service's error text, else the network wording
     };
     for (const Case& c : {Case{"error", true}, Case{"reset", false}}) {
         SCOPED_TRACE(c.kind);
@@ -211,7 +215,8 @@ TEST_F(ComposeSend, RefusedOrFailedSendKeepsTextAndPicture)
         write(text);
         const QString typed = panel().txtContent()->text();
         const QByteArray picture = panel().imageAttachmentData();
-        ASSERT_TRUE(e2e::service().addFault(QStringLiteral("statuses/upload.xml"), QString::fromLatin1(c.kind), 1, 400));
+        ASSERT_TRUE(
+            e2e::service().addFault(QStringLiteral("statuses/upload.xml"), QString::fromLatin1(c.kind), 1, 400));
         send();
         ASSERT_TRUE(app.waitFor([&] { return !panel().isSending(); }, 30000));
         ASSERT_TRUE(app.waitFor([&] { return !message().isEmpty(); }));
@@ -252,7 +257,7 @@ TEST_F(ComposeSend, LateReplyAfterReopeningChangesNothingOfTheNewSession)
     EXPECT_FALSE(panel().isSending());
     EXPECT_FALSE(panel().loadingView()->isAnimating());
     write(QStringLiteral("新的评论"));
-    ASSERT_TRUE(messageShows(kSentPost));  // the old send's own message
+    ASSERT_TRUE(messageShows(kSentPost)); // the old send's own message
     EXPECT_EQ(myLatest().value(QStringLiteral("text")), first);
     EXPECT_EQ(panel().txtContent()->text(), QStringLiteral("新的评论"));
     EXPECT_TRUE(root().isShowingNewWeiboPanel());
@@ -274,7 +279,7 @@ TEST_F(ComposeSend, InvokerGoneBeforeTheReplyIsNotTold)
     open(NewWeiboActionComment, post, 0, invoker.get());
     write(unique(QStringLiteral("评论")));
     send();
-    invoker.reset();  // the post detail was closed meanwhile
+    invoker.reset(); // the post detail was closed meanwhile
     ASSERT_TRUE(weak.expired());
     ASSERT_TRUE(messageShows(kSentComment));
     EXPECT_FALSE(root().isShowingNewWeiboPanel());
@@ -317,7 +322,8 @@ TEST_F(ComposeSend, PseudoOriginalPictureThatFailsOrComesTooLateAttachesNothing)
 
     // An error page: the fetching ends and the user hears the picture is missing.
     QVariantMap missing = post;
-    missing.insert(QStringLiteral("bmiddle_pic"), base.left(base.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("ffff.jpg"));
+    missing.insert(QStringLiteral("bmiddle_pic"),
+                   base.left(base.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("ffff.jpg"));
     open(NewWeiboActionSmartForward, missing);
     ASSERT_TRUE(app.waitFor([&] { return !panel().isSmartForwardImageDownloading(); }));
     EXPECT_FALSE(panel().haveImageAttachment());

@@ -62,7 +62,8 @@ TEST_F(ComposeRoad, WriteWithEmoticonMentionTopicAndPictureThenFindTheNewPost)
     app.tapView(*tools.subviews()[0]);
     app.advance(0.3);
     ASSERT_TRUE(panel.popController());
-    auto mentions = std::dynamic_pointer_cast<AtCacheUsersViewController>(panel.popController()->contentViewController());
+    auto mentions =
+        std::dynamic_pointer_cast<AtCacheUsersViewController>(panel.popController()->contentViewController());
     ASSERT_TRUE(mentions);
     EXPECT_TRUE(mentions->searchBar()->isFirstResponder());
     e2e::typeInto(*mentions->searchBar()->textField(), QStringLiteral("xhb"));
@@ -84,9 +85,8 @@ TEST_F(ComposeRoad, WriteWithEmoticonMentionTopicAndPictureThenFindTheNewPost)
     QImage image(1200, 900, QImage::Format_RGB32);
     image.fill(QColor(200, 120, 40));
     ASSERT_TRUE(image.save(photo, "JPEG"));
-    kit::ImagePicker::setChooser([photo](std::function<void(const QString&)> done) {
-        QTimer::singleShot(0, [done, photo] { done(photo); });
-    });
+    kit::ImagePicker::setChooser(
+        [photo](std::function<void(const QString&)> done) { QTimer::singleShot(0, [done, photo] { done(photo); }); });
     app.tapView(*tools.subviews()[3]);
     ASSERT_TRUE(app.waitFor([&] { return panel.haveImageAttachment(); }));
     const QString written = QStringLiteral("周末去爬山 \uE415@小伙伴阿明 #户外#");
@@ -94,7 +94,8 @@ TEST_F(ComposeRoad, WriteWithEmoticonMentionTopicAndPictureThenFindTheNewPost)
     EXPECT_TRUE(app.saveScreenshot(QStringLiteral(CORVANE_BINARY_DIR "/e2e-compose-panel.png")));
 
     app.tapView(*panel.sendButton());
-    ASSERT_TRUE(app.waitFor([] { return kit::MessageCenter::defaultCenter().currentMessage() == QStringLiteral("微博发送成功！"); }));
+    ASSERT_TRUE(app.waitFor(
+        [] { return kit::MessageCenter::defaultCenter().currentMessage() == QStringLiteral("微博发送成功！"); }));
     app.advance(0.4);
     EXPECT_FALSE(root.isShowingNewWeiboPanel());
 

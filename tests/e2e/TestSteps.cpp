@@ -4,11 +4,11 @@
 #include "LoginViewController.h"
 
 #include "controls/Button.h"
+#include "controls/TextField.h"
+#include "lists/TableView.h"
+#include "text/TextView.h"
 #include <LineEditPeer.h>
 #include <TextEditPeer.h>
-#include "lists/TableView.h"
-#include "controls/TextField.h"
-#include "text/TextView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -85,7 +85,7 @@ QList<QMap<QString, QString>> topRecords(const QByteArray& xml)
             } else if (depth == 3) {
                 const QString name = reader.name().toString();
                 records.last().insert(name, reader.readElementText(QXmlStreamReader::IncludeChildElements));
-                --depth;  // read through the end element
+                --depth; // read through the end element
             }
         } else if (reader.isEndElement()) {
             --depth;

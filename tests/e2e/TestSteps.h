@@ -4,9 +4,9 @@
 #include "AppSession.h"
 #include "StandInClient.h"
 
-#include <QString>
 #include <QList>
 #include <QMap>
+#include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>

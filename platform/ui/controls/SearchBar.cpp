@@ -15,29 +15,38 @@ SearchBar::SearchBar(const QRectF& frame) : View(frame)
     m_field->setClearButtonMode(TextFieldViewMode::WhileEditing);
     m_field->setReturnKeyType(ReturnKeyType::Search);
     addSubview(m_field);
-    m_field->addTarget(this, [this](Control*) {
-        if (m_delegate)
-            m_delegate->searchBarTextDidChange(*this, m_field->text());
-    }, ControlEventEditingChanged);
-    m_field->addTarget(this, [this](Control*) {
-        if (m_delegate)
-            m_delegate->searchBarTextDidBeginEditing(*this);
-    }, ControlEventEditingDidBegin);
-    m_field->addTarget(this, [this](Control*) {
-        if (m_delegate)
-            m_delegate->searchBarTextDidEndEditing(*this);
-    }, ControlEventEditingDidEnd);
-    m_field->addTarget(this, [this](Control*) {
-        if (m_delegate)
-            m_delegate->searchBarSearchButtonClicked(*this);
-    }, ControlEventEditingDidEndOnExit);
+    m_field->addTarget(
+        this,
+        [this](Control*) {
+            if (m_delegate)
+                m_delegate->searchBarTextDidChange(*this, m_field->text());
+        },
+        ControlEventEditingChanged);
+    m_field->addTarget(
+        this,
+        [this](Control*) {
+            if (m_delegate)
+                m_delegate->searchBarTextDidBeginEditing(*this);
+        },
+        ControlEventEditingDidBegin);
+    m_field->addTarget(
+        this,
+        [this](Control*) {
+            if (m_delegate)
+                m_delegate->searchBarTextDidEndEditing(*this);
+        },
+        ControlEventEditingDidEnd);
+    m_field->addTarget(
+        this,
+        [this](Control*) {
+            if (m_delegate)
+                m_delegate->searchBarSearchButtonClicked(*this);
+        },
+        ControlEventEditingDidEndOnExit);
     setNeedsLayout();
 }
 
-SearchBar::~SearchBar()
-{
-    m_field->removeTarget(this, ~0u);
-}
+SearchBar::~SearchBar() { m_field->removeTarget(this, ~0u); }
 
 void SearchBar::setTintColor(const Color& color)
 {

@@ -1,7 +1,7 @@
 #include "images/WebImageManager.h"
-#include "images/PictureDecoding.h"
 #include "Folders.h"
 #include "Log.h"
+#include "images/PictureDecoding.h"
 #include "net/TlsTrust.h"
 
 #include <QBuffer>

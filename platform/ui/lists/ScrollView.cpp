@@ -1,7 +1,7 @@
 #include "lists/ScrollView.h"
-#include "views/NativeView.h"
 #include "Clock.h"
 #include "views/Gesture.h"
+#include "views/NativeView.h"
 #include "views/Window.h"
 
 #include <QLineF>

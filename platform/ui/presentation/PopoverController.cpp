@@ -61,13 +61,16 @@ public:
             arrow << m_tip << QPointF(m_tip.x() - half, m_box.top() + 1) << QPointF(m_tip.x() + half, m_box.top() + 1);
             break;
         case PopoverArrowDirectionDown:
-            arrow << m_tip << QPointF(m_tip.x() - half, m_box.bottom() - 1) << QPointF(m_tip.x() + half, m_box.bottom() - 1);
+            arrow << m_tip << QPointF(m_tip.x() - half, m_box.bottom() - 1)
+                  << QPointF(m_tip.x() + half, m_box.bottom() - 1);
             break;
         case PopoverArrowDirectionLeft:
-            arrow << m_tip << QPointF(m_box.left() + 1, m_tip.y() - half) << QPointF(m_box.left() + 1, m_tip.y() + half);
+            arrow << m_tip << QPointF(m_box.left() + 1, m_tip.y() - half)
+                  << QPointF(m_box.left() + 1, m_tip.y() + half);
             break;
         default:
-            arrow << m_tip << QPointF(m_box.right() - 1, m_tip.y() - half) << QPointF(m_box.right() - 1, m_tip.y() + half);
+            arrow << m_tip << QPointF(m_box.right() - 1, m_tip.y() - half)
+                  << QPointF(m_box.right() - 1, m_tip.y() + half);
             break;
         }
         path.addPolygon(arrow);
@@ -83,9 +86,9 @@ private:
 };
 
 struct Placement {
-    QRectF frame;  // the whole popover, arrow included, in window coordinates
-    QRectF box;    // the frame without the arrow, in the popover's coordinates
-    QPointF tip;   // the arrow's tip, in the popover's coordinates
+    QRectF frame; // the whole popover, arrow included, in window coordinates
+    QRectF box;   // the frame without the arrow, in the popover's coordinates
+    QPointF tip;  // the arrow's tip, in the popover's coordinates
     bool fits = false;
 };
 
@@ -96,7 +99,8 @@ Placement place(const QRectF& anchor, const QSizeF& content, PopoverArrowDirecti
     const double m = PopoverController::kScreenMargin;
     const QSizeF boxSize(content.width() + 2 * b, content.height() + 2 * b);
     const bool vertical = direction == PopoverArrowDirectionUp || direction == PopoverArrowDirectionDown;
-    const QSizeF whole = vertical ? QSizeF(boxSize.width(), boxSize.height() + a) : QSizeF(boxSize.width() + a, boxSize.height());
+    const QSizeF whole =
+        vertical ? QSizeF(boxSize.width(), boxSize.height() + a) : QSizeF(boxSize.width() + a, boxSize.height());
     QPointF tip;
     QPointF origin;
     switch (direction) {
@@ -180,8 +184,8 @@ void PopoverController::presentPopoverFromRect(const QRectF& rect, View& view, u
         arrowDirections = PopoverArrowDirectionAny;
     PopoverArrowDirection chosen = PopoverArrowDirectionUnknown;
     Placement placement;
-    for (PopoverArrowDirection d : {PopoverArrowDirectionUp, PopoverArrowDirectionDown, PopoverArrowDirectionLeft,
-                                    PopoverArrowDirectionRight}) {
+    for (PopoverArrowDirection d :
+         {PopoverArrowDirectionUp, PopoverArrowDirectionDown, PopoverArrowDirectionLeft, PopoverArrowDirectionRight}) {
         if (!(arrowDirections & d))
             continue;
         const Placement p = place(anchor, m_contentSize, d, window->bounds());

@@ -14,10 +14,10 @@
 namespace kit {
 
 enum PopoverArrowDirection : unsigned {
-    PopoverArrowDirectionUp = 1 << 0,     // the popover lies below the anchor
-    PopoverArrowDirectionDown = 1 << 1,   // above it
-    PopoverArrowDirectionLeft = 1 << 2,   // to its right
-    PopoverArrowDirectionRight = 1 << 3,  // to its left
+    PopoverArrowDirectionUp = 1 << 0,    // the popover lies below the anchor
+    PopoverArrowDirectionDown = 1 << 1,  // above it
+    PopoverArrowDirectionLeft = 1 << 2,  // to its right
+    PopoverArrowDirectionRight = 1 << 3, // to its left
     PopoverArrowDirectionAny = 15,
     PopoverArrowDirectionUnknown = 0,
 };

@@ -240,7 +240,7 @@ void TextView::optionsChanged()
 void TextView::drawRect(Painter& painter, const QRectF&)
 {
     if (m_peer || m_text.isEmpty())
-        return;  // the native editor shows the text
+        return; // the native editor shows the text
     painter.save();
     painter.setFillColor(m_textColor);
     drawInRect(m_text, painter, bounds().adjusted(8, 8, -8, -8), m_font, LineBreakMode::WordWrap);
