@@ -114,5 +114,7 @@ void AtCacheUsersViewController::didSelectRowAtIndexPath(kit::TableView&, const 
 {
     if (!m_delegate)
         return;
+    // The delegate may close the popover and let the picker go.
+    auto keep = shared_from_this();
     m_delegate->onAtUserSelected(nameAtRow(indexPath.row));
 }

@@ -39,6 +39,9 @@ void FunnyFaceViewController::initFacesView()
 void FunnyFaceViewController::insertFunnyFace(kit::Control* button)
 {
     auto* face = dynamic_cast<kit::Button*>(button);
-    if (m_delegate && face)
+    if (m_delegate && face) {
+        // The delegate may close the popover and let the picker go.
+        auto keep = shared_from_this();
         m_delegate->insertFunnyFaceSuccessfully(face->titleForState(kit::ControlStateNormal));
+    }
 }

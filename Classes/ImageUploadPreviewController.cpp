@@ -31,6 +31,9 @@ void ImageUploadPreviewController::initControls()
 
 void ImageUploadPreviewController::onRemoveButtonTouched()
 {
-    if (m_delegate)
+    if (m_delegate) {
+        // The delegate may close the popover and let the preview go.
+        auto keep = shared_from_this();
         m_delegate->onRemoveImageAttachment();
+    }
 }
