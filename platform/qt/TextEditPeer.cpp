@@ -31,23 +31,28 @@ class EmojiObject : public QObject, public QTextObjectInterface {
 public:
     using QObject::QObject;
 
-    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override
+    QSizeF intrinsicSize(QTextDocument* document, int, const QTextFormat& format) override
     {
-        const QFontMetricsF metrics(format.toCharFormat().font());
+        const QFontMetricsF metrics(fontOf(document, format));
         return QSizeF(metrics.horizontalAdvance(emoji(format)), metrics.ascent() + metrics.descent());
     }
 
-    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format) override
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
+                    const QTextFormat& format) override
     {
-        const QFont font = format.toCharFormat().font();
-        const QFontMetricsF metrics(font);
+        const QFont font = fontOf(document, format);
         painter->save();
         painter->setFont(font);
-        painter->drawText(QPointF(rect.left(), rect.top() + metrics.ascent()), emoji(format));
+        painter->drawText(QPointF(rect.left(), rect.top() + QFontMetricsF(font).ascent()), emoji(format));
         painter->restore();
     }
 
 private:
+    // The text's own font where the format leaves it open (the editor's font, at its size).
+    static QFont fontOf(QTextDocument* document, const QTextFormat& format)
+    {
+        return format.toCharFormat().font().resolve(document->defaultFont());
+    }
     static QString emoji(const QTextFormat& format)
     {
         return standardEmojiForCodePoint(char16_t(format.intProperty(kCodePointProperty)));
