@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <memory>
 #include <sqlite3.h>
 
@@ -199,19 +200,29 @@ QVariantList WeiboData::queryAtCacheUsers(const char* sql)
     if (!stmt)
         return users;
 
+    // The columns an at-cache user carries, found by name once for all rows.
+    static const char* const kKeys[] = {"nick", "uid", "portrait", "vip", "FirstLetter", "pinyinFirstLetters"};
+    constexpr int kFirstLetter = 4;
+    constexpr int kInitials = 5;
+    static const QString keys[] = {QStringLiteral("nick"),        QStringLiteral("uid"),
+                                   QStringLiteral("portrait"),    QStringLiteral("vip"),
+                                   QStringLiteral("FirstLetter"), QStringLiteral("pinyinFirstLetters")};
+    int columns[6] = {-1, -1, -1, -1, -1, -1};
+    for (int c = 0; c < sqlite3_column_count(stmt.get()); ++c)
+        for (int k = 0; k < 6; ++k)
+            if (std::strcmp(sqlite3_column_name(stmt.get(), c), kKeys[k]) == 0)
+                columns[k] = c;
+
     while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-        QVariantMap columns; // only the non-NULL columns
-        for (int c = 0; c < sqlite3_column_count(stmt.get()); ++c) {
-            if (sqlite3_column_type(stmt.get(), c) != SQLITE_NULL)
-                columns.insert(QString::fromUtf8(sqlite3_column_name(stmt.get(), c)), columnText(stmt.get(), c));
-        }
-        // The initials only come with a first letter.
-        if (!columns.contains(QStringLiteral("FirstLetter")))
-            columns.remove(QStringLiteral("pinyinFirstLetters"));
+        const auto present = [&](int k) {
+            return columns[k] >= 0 && sqlite3_column_type(stmt.get(), columns[k]) != SQLITE_NULL;
+        };
         QVariantMap user;
-        for (const char* key : {"nick", "uid", "portrait", "vip", "FirstLetter", "pinyinFirstLetters"}) {
-            if (columns.contains(QLatin1String(key)))
-                user.insert(QLatin1String(key), columns.value(QLatin1String(key)));
+        for (int k = 0; k < 6; ++k) {
+            // The initials only come with a first letter; NULL columns are left out.
+            if (!present(k) || (k == kInitials && !present(kFirstLetter)))
+                continue;
+            user.insert(keys[k], columnText(stmt.get(), columns[k]));
         }
         users.append(user);
     }

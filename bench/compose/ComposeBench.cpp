@@ -67,8 +67,11 @@ void benchMentionFilter(int users, int keystrokes)
 {
     fillStore(users);
     auto picker = std::make_shared<AtCacheUsersViewController>();
+    QElapsedTimer opening;
+    opening.start();
     picker->view();
-    std::printf("at-user store: %d users (%lld listed unfiltered)\n", users, (long long)picker->items().size());
+    std::printf("at-user store: %d users (%lld listed unfiltered); the picker opened in %.1f ms\n", users,
+                (long long)picker->items().size(), opening.nsecsElapsed() / 1e6);
     // What someone types and erases: initials, Chinese, Latin with and without accents.
     const QStringList words = {QStringLiteral("zmt"), QStringLiteral("张明"), QStringLiteral("elodie"),
                                QStringLiteral("lh9"), QStringLiteral("ZOE"),  QStringLiteral("wq")};
