@@ -1,5 +1,6 @@
 #include "NewWeiboViewController.h"
 
+#include "AppConfig.h"
 #include "AppUtil.h"
 #include "AppVars.h"
 #include "CorvaneHDAppDelegate.h"
@@ -16,9 +17,6 @@
 #include "views/Screen.h"
 #include <Log.h>
 #include <Record.h>
-
-const char* const NewWeiboViewController::kClientName = "科凡微博客户端";
-const char* const NewWeiboViewController::kClientVersion = "1.1.0";
 
 namespace {
 
@@ -202,7 +200,7 @@ void NewWeiboViewController::updateView()
     mEngine->setAccessToken(kit::OAuthToken(vars->accessTokenKey(), vars->accessTokenSecret()));
 
     const QVariantMap& record = m_weiboInfo;
-    const QString clientName = QString::fromUtf8(kClientName);
+    const QString clientName = QString::fromUtf8(AppConfig::officialAccountName);
     QString title = QStringLiteral("写新微博");
     QString subtitle;
     bool camera = true;
@@ -241,7 +239,7 @@ void NewWeiboViewController::updateView()
         break;
     case NewWeiboActionFeedback:
         subtitle = QStringLiteral("@%1").arg(clientName);
-        text = QStringLiteral("@%1 #科凡微博HD反馈# 版本:%2 ").arg(clientName, QString::fromUtf8(kClientVersion));
+        text = QStringLiteral("@%1 #科凡微博HD反馈# 版本:%2 ").arg(clientName, QString::fromUtf8(AppConfig::clientVersion));
         break;
     case NewWeiboActionSmartForward: {
         title = QStringLiteral("(伪原创)转发微博");

@@ -11,6 +11,8 @@ inline constexpr const char* companionAppId = "vevuzudivediz_ez";
 inline constexpr const char* clientVersionCode = "1100";
 // The version shown to the user.
 inline constexpr const char* clientVersion = "1.1.0";
+// The screen name of the client's official account (feedback posts are addressed to it).
+inline constexpr const char* officialAccountName = "科凡微博客户端";
 // The search call, below the search host.
 inline constexpr const char* searchPath = "2/search/statuses.json";
 // What the service engine says about itself in its request headers.
