@@ -239,7 +239,8 @@ void NewWeiboViewController::updateView()
         break;
     case NewWeiboActionFeedback:
         subtitle = QStringLiteral("@%1").arg(clientName);
-        text = QStringLiteral("@%1 #科凡微博HD反馈# 版本:%2 ").arg(clientName, QString::fromUtf8(AppConfig::clientVersion));
+        text = QStringLiteral("@%1 #科凡微博HD反馈# 版本:%2 ")
+                   .arg(clientName, QString::fromUtf8(AppConfig::clientVersion));
         break;
     case NewWeiboActionSmartForward: {
         title = QStringLiteral("(伪原创)转发微博");
