@@ -530,6 +530,8 @@ void NewWeiboViewController::onButtonCloseTouched(kit::Control*)
 
 void NewWeiboViewController::hidePanel()
 {
+    // A picture still on its way belongs to the showing that ends here.
+    endPictureDownload();
     closePopover(false);
     CorvaneHDAppDelegate* app = CorvaneHDAppDelegate::instance();
     if (app && app->rootViewController())

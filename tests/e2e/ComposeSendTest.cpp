@@ -341,6 +341,17 @@ TEST_F(ComposeSend, PseudoOriginalPictureThatFailsOrComesTooLateAttachesNothing)
     app.settle(2000);
     EXPECT_FALSE(panel().haveImageAttachment());
     EXPECT_TRUE(message().isEmpty());
+
+    // Closing the panel abandons it too.
+    ASSERT_TRUE(e2e::service().addFault(QStringLiteral("pic/bmiddle"), QStringLiteral("slow"), 1, 200, 1200));
+    open(NewWeiboActionSmartForward, slow);
+    ASSERT_TRUE(panel().isSmartForwardImageDownloading());
+    panel().onButtonCloseTouched(nullptr);
+    EXPECT_FALSE(root().isShowingNewWeiboPanel());
+    EXPECT_FALSE(panel().isSmartForwardImageDownloading());
+    app.settle(2000);
+    EXPECT_FALSE(panel().haveImageAttachment());
+    EXPECT_TRUE(message().isEmpty());
 }
 
 } // namespace
