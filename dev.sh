@@ -6,8 +6,9 @@ ROOT=$PWD
 BUILD=${CORVANE_BUILD_DIR:-$ROOT/build}
 
 # What the build, the tests and the demo use. qt6-websockets-dev is there because the HTTP
-# server module's CMake package asks for it; qt6-webengine-dev for the web views to come;
-# imagemagick for the image generators in tools/.
+# server module's CMake package asks for it; qt6-webengine-dev for the web views to come.
+# The generators of committed resources in tools/ need more (imagemagick, icu-devtools);
+# install those by hand to run them.
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-networkauth-dev qt6-httpserver-dev
@@ -15,7 +16,6 @@ PACKAGES=(
   libsecret-1-dev libxml2-dev libsqlite3-dev sqlite3 libicu-dev libssl-dev
   fonts-noto-cjk fonts-noto-color-emoji gnome-keyring dbus-daemon dbus-bin
   libgtest-dev libbenchmark-dev
-  imagemagick
 )
 
 need_packages() {
