@@ -24,19 +24,75 @@ constexpr int kParseOptions = XML_PARSE_RECOVER | XML_PARSE_NOWARNING | XML_PARS
 constexpr qsizetype kEntityTextBudget = 1 << 20;
 constexpr int kMaxEntityDepth = 40;
 
-QString fromUtf8(const xmlChar* text)
+// The names of the records the client reads most, as static strings: copying them into a record
+// and letting them go costs no reference counting.
+QString knownKey(const char* name)
 {
-    // An absent text is stored as the empty string, never as a null one.
-    if (!text)
-        return QStringLiteral("");
-    const char* chars = reinterpret_cast<const char*>(text);
-    // Flags are the most frequent values of a reply; static strings cost no allocation.
-    if (chars[0] == 'f' && std::strcmp(chars, "false") == 0)
-        return QStringLiteral("false");
-    if (chars[0] == 't' && std::strcmp(chars, "true") == 0)
-        return QStringLiteral("true");
-    return QString::fromUtf8(chars);
+    struct Known {
+        const char* name;
+        QString key;
+    };
+#define KEY(n) {#n, QStringLiteral(#n)}
+    static const Known known[] = {
+        KEY(id), KEY(created_at), KEY(text), KEY(source), KEY(favorited), KEY(truncated),
+        KEY(in_reply_to_status_id), KEY(in_reply_to_user_id), KEY(in_reply_to_screen_name),
+        KEY(thumbnail_pic), KEY(bmiddle_pic), KEY(original_pic), KEY(geo), KEY(user),
+        KEY(retweeted_status), KEY(mid), KEY(screen_name), KEY(name), KEY(province), KEY(city),
+        KEY(location), KEY(description), KEY(url), KEY(profile_image_url), KEY(domain),
+        KEY(gender), KEY(followers_count), KEY(friends_count), KEY(statuses_count),
+        KEY(favourites_count), KEY(following), KEY(verified), KEY(allow_all_act_msg),
+        KEY(geo_enabled), KEY(status), KEY(comment), KEY(rt), KEY(comments), KEY(mentions),
+    };
+#undef KEY
+    for (const Known& entry : known) {
+        if (std::strcmp(entry.name, name) == 0)
+            return entry.key;
+    }
+    return QString::fromUtf8(name);
 }
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+} // namespace
+
+// Values are converted into shared blocks: a text of plain ASCII (ids, counts, flags, times,
+// addresses: most values of a reply) becomes a string that points into the current block and
+// holds a reference to it, so building and releasing a record costs no allocation per value.
+// Every such string is followed by a terminating zero in its block, and a block is written only
+// while the parse owns it, so each string behaves like one of its own (a change copies it first).
+class QXTwitterLibXMLParser::TextBlocks {
+public:
+    // `chars` holds `length` (at least one) ASCII characters.
+    QString text(const char* chars, qsizetype length)
+    {
+        if (length > kLongest)
+            return QString::fromLatin1(chars, length);
+        if (mBlock.isNull() || mUsed + length + 1 > kBlockSize) {
+            mBlock = QString(kBlockSize, Qt::Uninitialized);
+            mUsed = 0;
+        }
+        char16_t* begin = mBlock.data_ptr().data() + mUsed;
+        for (qsizetype i = 0; i < length; ++i)
+            begin[i] = char16_t(uchar(chars[i]));
+        begin[length] = 0;
+        mUsed += length + 1;
+        QString::DataPointer view = mBlock.data_ptr();
+        view.setBegin(begin);
+        view.size = length;
+        return QString(std::move(view));
+    }
+
+private:
+    static constexpr qsizetype kBlockSize = 2048;
+    static constexpr qsizetype kLongest = 256;
+    QString mBlock;
+    qsizetype mUsed = 0;
+};
+
+namespace {
 
 // The content nodes of the entity an entity reference names, when it is one this reply defined
 // itself; external entities are never loaded, so they have none.
@@ -85,6 +141,7 @@ struct QXTwitterLibXMLParser::Session {
     std::array<NameSlot, 256> names;
     qsizetype entityTextLeft = kEntityTextBudget;
     bool abandoned = false;
+    TextBlocks texts;
 };
 
 std::unique_ptr<QXTwitterLibXMLParser> QXTwitterLibXMLParser::parserWithXML(
@@ -194,22 +251,27 @@ const QString& QXTwitterLibXMLParser::keyOf(xmlNode* node)
         return noName;
     if (!mSession) {
         thread_local QString loose;
-        loose = fromUtf8(node->name);
+        loose = QString::fromUtf8(reinterpret_cast<const char*>(node->name));
         return loose;
     }
     const auto bits = quintptr(node->name);
     auto& slot = mSession->names[((bits >> 3) ^ (bits >> 11)) & 0xff];
     if (slot.name != node->name) {
         slot.name = node->name;
-        slot.key = fromUtf8(node->name);
+        slot.key = knownKey(reinterpret_cast<const char*>(node->name));
     }
     return slot.key;
 }
 
 QString QXTwitterLibXMLParser::ownText(xmlNode* node)
 {
+    return ownText(node, false);
+}
+
+QString QXTwitterLibXMLParser::ownText(xmlNode* node, bool trim)
+{
     if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)
-        return fromUtf8(node->content);
+        return textOf(reinterpret_cast<const char*>(node->content), -1, trim);
     xmlNode* first = node->type == XML_ENTITY_REF_NODE ? nullptr : firstChildOf(node);
     if (node->type != XML_ENTITY_REF_NODE) {
         // Most elements hold one text node: convert it without gathering.
@@ -226,11 +288,47 @@ QString QXTwitterLibXMLParser::ownText(xmlNode* node)
             }
         }
         if (plain)
-            return single ? fromUtf8(single->content) : QStringLiteral("");
+            return single ? textOf(reinterpret_cast<const char*>(single->content), -1, trim)
+                          : QStringLiteral("");
     }
     QByteArray text;
     appendOwnText(node, text, 0);
-    return QString::fromUtf8(text);
+    return textOf(text.constData(), text.size(), trim);
+}
+
+QString QXTwitterLibXMLParser::textOf(const char* chars, qsizetype length, bool trim)
+{
+    // An absent text is stored as the empty string, never as a null one.
+    if (!chars)
+        return QStringLiteral("");
+    if (length < 0)
+        length = qsizetype(std::strlen(chars));
+    bool ascii = true;
+    for (qsizetype i = 0; i < length && ascii; ++i)
+        ascii = uchar(chars[i]) < 0x80;
+    if (!ascii) {
+        QString text = QString::fromUtf8(chars, length);
+        return trim ? std::move(text).trimmed() : text;
+    }
+    if (trim) {
+        while (length > 0 && isAsciiSpace(chars[0])) {
+            ++chars;
+            --length;
+        }
+        while (length > 0 && isAsciiSpace(chars[length - 1]))
+            --length;
+    }
+    // Flags are the most frequent values of a reply; static strings cost no allocation.
+    const QLatin1StringView text(chars, length);
+    if (text.isEmpty())
+        return QStringLiteral("");
+    if (text == QLatin1StringView("false"))
+        return QStringLiteral("false");
+    if (text == QLatin1StringView("true"))
+        return QStringLiteral("true");
+    if (!mSession)
+        return QString(text);
+    return mSession->texts.text(chars, length);
 }
 
 void QXTwitterLibXMLParser::appendOwnText(xmlNode* node, QByteArray& out, int entityDepth)
@@ -276,7 +374,7 @@ void QXTwitterLibXMLParser::storeFlat(Fields& record, xmlNode* child)
     const QString& key = keyOf(child);
     if (key.isEmpty())
         return;
-    QString value = ownText(child).trimmed();
+    QString value = ownText(child, true);
     if (value.isEmpty() && isNamed(child, "text"))
         return;
     set(record, key, std::move(value));
@@ -344,12 +442,12 @@ QVariantMap QXTwitterLibXMLParser::_sourceForNode(xmlNode* node)
         if (!isElement(child) || !isNamed(child, "a"))
             continue;
         record.clear();
-        set(record, QStringLiteral("a"), ownText(child).trimmed());
+        set(record, QStringLiteral("a"), ownText(child, true));
         for (xmlAttr* attribute = child->properties; attribute; attribute = attribute->next) {
             if (isNamed(reinterpret_cast<xmlNode*>(attribute), "href")) {
                 QByteArray value;
                 appendOwnText(reinterpret_cast<xmlNode*>(attribute), value, 0);
-                set(record, QStringLiteral("href"), QString::fromUtf8(value).trimmed());
+                set(record, QStringLiteral("href"), textOf(value.constData(), value.size(), true));
                 break;
             }
         }

@@ -186,3 +186,21 @@ TEST(StatusRecords, DeclaredEntitiesAndCharacterReferencesResolveInPlace)
     EXPECT_EQ(status.value("text"), "a < b 你 Corvane & co!");
     EXPECT_EQ(status.value("source"), map({{"a", "Corvane & co"}, {"href", "Corvane & co"}}));
 }
+
+TEST(StatusRecords, ValuesChangeAloneAndEndInAZero)
+{
+    // Short values of one reply may share storage; each still behaves as a string of its own.
+    QVariantList statuses = parseWith<QXTwitterStatusesLibXMLParser>(
+        fixture("home_timeline_compact.xml"));
+    ASSERT_FALSE(statuses.isEmpty());
+    const QVariantMap before = statuses[0].toMap();
+    QString id = before.value("id").toString();
+    const QString createdAt = before.value("created_at").toString();
+    ASSERT_FALSE(id.isEmpty());
+    for (const QString& text : allTexts(statuses))
+        EXPECT_EQ(text.utf16()[text.size()], 0) << qPrintable(text);
+    id.append(QStringLiteral("-changed"));
+    id[0] = QLatin1Char('x');
+    EXPECT_EQ(statuses[0].toMap().value("created_at").toString(), createdAt);
+    EXPECT_EQ(statuses[0].toMap(), before);
+}
