@@ -2,6 +2,7 @@
 
 #include "QXTwitterParserDelegate.h"
 
+#include <QStringDecoder>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -75,8 +76,7 @@ public:
             mUsed = 0;
         }
         char16_t* begin = mBlock.data_ptr().data() + mUsed;
-        for (qsizetype i = 0; i < length; ++i)
-            begin[i] = char16_t(uchar(chars[i]));
+        mLatin1.appendToBuffer(reinterpret_cast<QChar*>(begin), QByteArrayView(chars, length));
         begin[length] = 0;
         mUsed += length + 1;
         QString::DataPointer view = mBlock.data_ptr();
@@ -88,6 +88,7 @@ public:
 private:
     static constexpr qsizetype kBlockSize = 2048;
     static constexpr qsizetype kLongest = 256;
+    QStringDecoder mLatin1{QStringDecoder::Latin1};
     QString mBlock;
     qsizetype mUsed = 0;
 };
@@ -219,7 +220,9 @@ void QXTwitterLibXMLParser::parseNodesMatching(
 
 bool QXTwitterLibXMLParser::isNamed(const xmlNode* node, const char* name)
 {
-    return node->name && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+    // Most tests fail at the first character, without a call.
+    return node->name && node->name[0] == xmlChar(name[0])
+           && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
 bool QXTwitterLibXMLParser::isElement(const xmlNode* node)
@@ -303,10 +306,7 @@ QString QXTwitterLibXMLParser::textOf(const char* chars, qsizetype length, bool 
         return QStringLiteral("");
     if (length < 0)
         length = qsizetype(std::strlen(chars));
-    bool ascii = true;
-    for (qsizetype i = 0; i < length && ascii; ++i)
-        ascii = uchar(chars[i]) < 0x80;
-    if (!ascii) {
+    if (!QtPrivate::isAscii(QLatin1StringView(chars, length))) {
         QString text = QString::fromUtf8(chars, length);
         return trim ? std::move(text).trimmed() : text;
     }
