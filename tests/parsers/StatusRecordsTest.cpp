@@ -204,3 +204,22 @@ TEST(StatusRecords, ValuesChangeAloneAndEndInAZero)
     EXPECT_EQ(statuses[0].toMap().value("created_at").toString(), createdAt);
     EXPECT_EQ(statuses[0].toMap(), before);
 }
+
+TEST(StatusRecords, TextsReadAsQtReadsUtf8)
+{
+    const QByteArray longText = QByteArray("长文").repeated(200) + " ";
+    const QByteArray texts[] = {
+        "é", " 中文 ", "😀x", "\xe3\x80\x80中\xe3\x80\x80", "a\xc2\xa0", "x\xef\xbb\xbfy",
+        "\xf0\x9f\x98\x80", "ab\xe2\x80\xa8", longText,
+    };
+    for (const QByteArray& text : texts) {
+        const QVariantList statuses = parseWith<QXTwitterStatusesLibXMLParser>(
+            "<statuses><status><text>" + text + "</text><user><name>" + text
+            + "</name></user></status></statuses>");
+        ASSERT_EQ(statuses.size(), 1) << text.constData();
+        const QVariantMap status = statuses[0].toMap();
+        EXPECT_EQ(status.value("text"), QString::fromUtf8(text).trimmed()) << text.constData();
+        EXPECT_EQ(status.value("user").toMap().value("name"), QString::fromUtf8(text))
+            << text.constData();
+    }
+}
