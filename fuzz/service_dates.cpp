@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     FUZZ_CHECK(date->isValid());
     const QDateTime utc = date->toUTC();
-    // The service writes four-digit years; beyond them its form has no reading.
-    if (utc.date().year() < 1000 || utc.date().year() > 9998)
+    // The writer below counts every year in the Gregorian calendar; the reader's calendar (ICU's)
+    // counts the years before the 1582 reform as Julian ones. Four-digit years only: the
+    // service's form has none other.
+    if (utc.date().year() < 1600 || utc.date().year() > 9998)
         return 0;
     const QString again = QLocale(QLocale::English, QLocale::UnitedStates)
                               .toString(utc, QStringLiteral("ddd MMM dd HH:mm:ss +0000 yyyy"));

@@ -2,19 +2,40 @@
 // The body of a test program's main() for tests that need a GUI application: offscreen unless the
 // caller chose a platform. App is QGuiApplication, or QApplication where widgets are involved.
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QtGlobal>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace testsupport {
 
+// Requests cancelled when a test ended hand their replies to deferred deletion, which needs the
+// event loop the tests never ran: a few turns of it, so nothing is left in flight (or leaked)
+// when the application object goes.
+inline void finishDeferredWork()
+{
+    for (int turn = 0; turn < 5; ++turn) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// `beforeExit` runs after the last test, before the deferred work is finished (to cancel what
+// the program's own objects still have running).
 template <typename App>
-int runTestsInApplication(int argc, char** argv)
+int runTestsInApplication(int argc, char** argv, const std::function<void()>& beforeExit = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     App app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (beforeExit)
+        beforeExit();
+    finishDeferredWork();
+    return result;
 }
 
 } // namespace testsupport
