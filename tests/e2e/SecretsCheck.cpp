@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMutex>
+#include <QSet>
 
 #include <sqlite3.h>
 #include <thread>
@@ -126,9 +127,12 @@ public:
         }
         EXPECT_GT(files, 0) << "the run wrote no file";
         for (const auto& [place, bytes] : places) {
+            QSet<QByteArray> found;
             for (const auto& [kind, secret] : secrets) {
-                if (!secret.isEmpty() && bytes.contains(secret))
+                if (!secret.isEmpty() && bytes.contains(secret) && !found.contains(kind)) {
+                    found.insert(kind);
                     ADD_FAILURE() << kind << " of the run is in " << place.toStdString();
+                }
             }
         }
     }
