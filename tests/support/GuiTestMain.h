@@ -11,15 +11,25 @@
 namespace testsupport {
 
 // Requests cancelled when a test ended hand their replies to deferred deletion, which needs the
-// event loop the tests never ran: a few turns of it, so nothing is left in flight (or leaked)
-// when the application object goes.
+// event loop the tests never ran. A few turns of it, then the network managers go (which ends
+// their transfer threads), then the turns again: nothing is left in flight, or leaked, when the
+// application object goes.
 inline void finishDeferredWork()
 {
-    for (int turn = 0; turn < 5; ++turn) {
+    const auto turns = [] {
+        for (int turn = 0; turn < 5; ++turn) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    turns();
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        for (QObject* child : app->children())
+            if (child->inherits("QNetworkAccessManager"))
+                delete child;
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    turns();
 }
 
 // `beforeExit` runs after the last test, before the deferred work is finished (to cancel what
