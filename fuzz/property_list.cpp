@@ -37,8 +37,7 @@ bool same(const QVariant& a, const QVariant& b)
     }
     case QMetaType::Double:
         return (std::isnan(a.toDouble()) && std::isnan(b.toDouble())) || a.toDouble() == b.toDouble();
-    default:
-        return a == b;
+    default: return a == b;
     }
 }
 

@@ -46,8 +46,7 @@ void checkShape(const QVariant& value, int depth)
 {
     FUZZ_CHECK(depth < 64);
     switch (value.typeId()) {
-    case QMetaType::QString:
-        return;
+    case QMetaType::QString: return;
     case QMetaType::QVariantMap:
         for (const QVariant& inner : value.toMap())
             checkShape(inner, depth + 1);
@@ -58,8 +57,7 @@ void checkShape(const QVariant& value, int depth)
             checkShape(inner, depth + 1);
         }
         return;
-    default:
-        FUZZ_CHECK(!"a record holds only texts, records and lists of records");
+    default: FUZZ_CHECK(!"a record holds only texts, records and lists of records");
     }
 }
 
@@ -79,15 +77,24 @@ template <class Parser> void run(const QByteArray& body)
 
 using Run = void (*)(const QByteArray&);
 constexpr Run kParsers[] = {
-    run<QXTwitterStatusesLibXMLParser>,      run<QXTwitterUsersLibXMLParser>,
-    run<QXTwitterUserLibXMLParser>,          run<QXTwitterMessagesLibXMLParser>,
-    run<QXTwitterMiscLibXMLParser>,          run<QXTwitterUserListsLibXMLParser>,
-    run<QXTwitterFriendShipLibXMLParser>,    run<QXTwitterUserTrendsLibXMLParser>,
-    run<QXTwitterSearchTrendsLibXMLParser>,  run<QXTwitterSearchUsersLibXMLParser>,
-    run<QXTwitterPmsUsersLibXMLParser>,      run<QXTwitterSuggestionsAtUsersLibXMLParser>,
-    run<QXTwitterCommentNumberLibXMLParser>, run<QXTwitterCommentsLibXMLParser>,
-    run<QXTwitterErrorLibXMLParser>,         run<QXTwitterAddressInfoLibXMLParser>,
-    run<QXTwitterRemarkNameLibXMLParser>,    run<QXTwitterVersionLibXMLParser>,
+    run<QXTwitterStatusesLibXMLParser>,
+    run<QXTwitterUsersLibXMLParser>,
+    run<QXTwitterUserLibXMLParser>,
+    run<QXTwitterMessagesLibXMLParser>,
+    run<QXTwitterMiscLibXMLParser>,
+    run<QXTwitterUserListsLibXMLParser>,
+    run<QXTwitterFriendShipLibXMLParser>,
+    run<QXTwitterUserTrendsLibXMLParser>,
+    run<QXTwitterSearchTrendsLibXMLParser>,
+    run<QXTwitterSearchUsersLibXMLParser>,
+    run<QXTwitterPmsUsersLibXMLParser>,
+    run<QXTwitterSuggestionsAtUsersLibXMLParser>,
+    run<QXTwitterCommentNumberLibXMLParser>,
+    run<QXTwitterCommentsLibXMLParser>,
+    run<QXTwitterErrorLibXMLParser>,
+    run<QXTwitterAddressInfoLibXMLParser>,
+    run<QXTwitterRemarkNameLibXMLParser>,
+    run<QXTwitterVersionLibXMLParser>,
     run<QXTwitterLibXMLParser>,
 };
 constexpr std::size_t kParserCount = sizeof(kParsers) / sizeof(kParsers[0]);

@@ -44,10 +44,10 @@ QByteArray piece(const QByteArray& input, qsizetype* from, bool last)
 
 bool isSetBySigner(const QString& name)
 {
-    static const QStringList names{QStringLiteral("oauth_consumer_key"), QStringLiteral("oauth_token"),
+    static const QStringList names{QStringLiteral("oauth_consumer_key"),     QStringLiteral("oauth_token"),
                                    QStringLiteral("oauth_signature_method"), QStringLiteral("oauth_signature"),
-                                   QStringLiteral("oauth_timestamp"), QStringLiteral("oauth_nonce"),
-                                   QStringLiteral("oauth_version"), QStringLiteral("realm")};
+                                   QStringLiteral("oauth_timestamp"),        QStringLiteral("oauth_nonce"),
+                                   QStringLiteral("oauth_version"),          QStringLiteral("realm")};
     return names.contains(name);
 }
 
@@ -68,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(part.data.size() <= body.size());
     }
 
-    SignedRequest request{"POST", oauth::baseStringUri(QStringLiteral("http"), QStringLiteral("127.0.0.1:18080"),
-                                                       "/statuses/update.xml"),
-                          oauth::parseFormEncoded(query), oauth::parseFormEncoded(body), header};
+    SignedRequest request{
+        "POST", oauth::baseStringUri(QStringLiteral("http"), QStringLiteral("127.0.0.1:18080"), "/statuses/update.xml"),
+        oauth::parseFormEncoded(query), oauth::parseFormEncoded(body), header};
     verifier().verify(request, false);
 
     oauth::Parameters fromHeader;

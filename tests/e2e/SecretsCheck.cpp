@@ -83,8 +83,8 @@ QList<QByteArray> issuedTokens()
         return values;
     }
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT token, secret FROM tokens WHERE token NOT IN (SELECT token FROM channels)",
-                           -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT token, secret FROM tokens WHERE token NOT IN (SELECT token FROM channels)", -1,
+                           &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int column : {0, 1})
                 values << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, column)));
@@ -115,7 +115,7 @@ public:
             secrets.append({"a password", QByteArray(password)});
 
         QList<QPair<QString, QByteArray>> places{{QStringLiteral("the program's stderr"), printed},
-                                                  {QStringLiteral("the stand-in's output"), service().output()}};
+                                                 {QStringLiteral("the stand-in's output"), service().output()}};
         QDirIterator it(testsupport::tempHome().path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         int files = 0;
         while (it.hasNext()) {

@@ -34,8 +34,7 @@ inline void finishDeferredWork()
 
 // `beforeExit` runs after the last test, before the deferred work is finished (to cancel what
 // the program's own objects still have running).
-template <typename App>
-int runTestsInApplication(int argc, char** argv, const std::function<void()>& beforeExit = {})
+template <typename App> int runTestsInApplication(int argc, char** argv, const std::function<void()>& beforeExit = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
