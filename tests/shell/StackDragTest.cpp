@@ -291,8 +291,9 @@ TEST_F(StackDragTest, ClosingRedrawsTheSelectedRowOfTheFirstPanelsTables)
         EXPECT_EQ(table->indexPathForSelectedRow().has_value(), !closes);
         // Sizes first: Qt compares a cleared list with an empty one by memcmp on a null pointer.
         ASSERT_EQ(rows.made.size(), closes ? 1 : 0);
-        if (closes)
+        if (closes) {
             EXPECT_EQ(rows.made.first(), 1);
+        }
         table->removeFromSuperview();
         table->setDataSource(nullptr);
     }

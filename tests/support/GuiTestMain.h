@@ -4,8 +4,9 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QList>
+#include <QPointer>
 #include <QtGlobal>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -25,24 +26,23 @@ inline void finishDeferredWork()
     };
     turns();
     if (QCoreApplication* app = QCoreApplication::instance()) {
-        for (QObject* child : app->children())
+        QList<QPointer<QObject>> managers;
+        for (QObject* child : app->findChildren<QObject*>(Qt::FindDirectChildrenOnly))
             if (child->inherits("QNetworkAccessManager"))
-                delete child;
+                managers.append(child);
+        for (const QPointer<QObject>& manager : managers)
+            delete manager.data();
     }
     turns();
 }
 
-// `beforeExit` runs after the last test, before the deferred work is finished (to cancel what
-// the program's own objects still have running).
-template <typename App> int runTestsInApplication(int argc, char** argv, const std::function<void()>& beforeExit = {})
+template <typename App> int runTestsInApplication(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     App app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    if (beforeExit)
-        beforeExit();
     finishDeferredWork();
     return result;
 }
