@@ -161,9 +161,15 @@ bool writeValue(QXmlStreamWriter& xml, const QVariant& value, int depth)
     case QMetaType::Float:
         xml.writeTextElement("real", QString::number(value.toDouble(), 'g', 17));
         return true;
-    case QMetaType::QDateTime:
-        xml.writeTextElement("date", value.toDateTime().toUTC().toString(Qt::ISODate));
+    case QMetaType::QDateTime: {
+        // The ISO form has four-digit years only; any other date would be written as a text
+        // the reader refuses, and with it the whole file.
+        const QDateTime utc = value.toDateTime().toUTC();
+        if (!utc.isValid() || utc.date().year() < 1 || utc.date().year() > 9999)
+            return false;
+        xml.writeTextElement("date", utc.toString(Qt::ISODate));
         return true;
+    }
     case QMetaType::QByteArray:
         xml.writeTextElement("data", QString::fromLatin1(value.toByteArray().toBase64()));
         return true;

@@ -1,4 +1,6 @@
 // The engine tests run on a Qt event loop of their own.
+#include "GuiTestMain.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -6,5 +8,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Nothing in flight when the application object goes.
+    testsupport::finishDeferredWork();
+    return result;
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 TESTSUPPORT_TEMP_HOME;
@@ -27,6 +28,21 @@ TEST(PropertyList, RoundTripsRecordsThroughAFile)
     const QString path = testsupport::tempHome().path() + "/round.plist";
     ASSERT_TRUE(kit::PropertyList::writeFile(path, sampleRecord()));
     EXPECT_EQ(kit::PropertyList::readFile(path), QVariant(sampleRecord()));
+}
+
+TEST(PropertyList, DatesWithoutAFourDigitYearAreRefusedAndTheOldFileStays)
+{
+    const QString path = testsupport::tempHome().path() + "/dates.plist";
+    const QVariantList fine{QDateTime(QDate(2026, 12, 18), QTime(2, 32, 5), Qt::UTC)};
+    ASSERT_TRUE(kit::PropertyList::writeFile(path, fine));
+    EXPECT_EQ(kit::PropertyList::readFile(path), QVariant(fine));
+    // Year one east of UTC is year zero in UTC, the form the file keeps.
+    for (const QDateTime& bad : {QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone(8 * 3600)),
+                                 QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC), QDateTime()}) {
+        EXPECT_TRUE(kit::PropertyList::toXml(QVariantList{bad}).isNull()) << bad.toString().toStdString();
+        EXPECT_FALSE(kit::PropertyList::writeFile(path, fine + QVariantList{bad}));
+    }
+    EXPECT_EQ(kit::PropertyList::readFile(path), QVariant(fine));
 }
 
 TEST(PropertyList, BrokenInputReadsAsNothing)

@@ -289,7 +289,11 @@ TEST_F(StackDragTest, ClosingRedrawsTheSelectedRowOfTheFirstPanelsTables)
             stack->handlePan(e.state, e.translation, e.x);
         EXPECT_EQ(int(stack->slideViews()->subviews().size()), closes ? 1 : 2);
         EXPECT_EQ(table->indexPathForSelectedRow().has_value(), !closes);
-        EXPECT_EQ(rows.made, closes ? QList<int>{1} : QList<int>{});
+        // Sizes first: Qt compares a cleared list with an empty one by memcmp on a null pointer.
+        ASSERT_EQ(rows.made.size(), closes ? 1 : 0);
+        if (closes) {
+            EXPECT_EQ(rows.made.first(), 1);
+        }
         table->removeFromSuperview();
         table->setDataSource(nullptr);
     }
