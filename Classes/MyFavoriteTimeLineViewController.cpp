@@ -1,5 +1,15 @@
 #include "MyFavoriteTimeLineViewController.h"
 
+#include "AppVars.h"
+#include "StackScrollViewController.h"
+#include "WeiboDetailViewController.h"
+
+void MyFavoriteTimeLineViewController::openDetail(QVariantMap& record)
+{
+    if (auto stack = AppVars::standardVars()->stackScrollViewController())
+        stack->addViewInSlider(std::make_shared<WeiboDetailViewController>(record, true), this, false);
+}
+
 QString MyFavoriteTimeLineViewController::panelTitle() const
 {
     return QStringLiteral("我的收藏");

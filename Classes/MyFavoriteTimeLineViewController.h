@@ -14,6 +14,8 @@ protected:
     QString requestFirstPage() override;
     QString requestNextPage(quint64 maxId) override;
     bool repliesReplaceList() const override { return m_pageNo == 1; }
+    // Its posts are the user's favourites: the detail starts as favourited.
+    void openDetail(QVariantMap& record) override;
 
 private:
     int m_pageNo = 1;

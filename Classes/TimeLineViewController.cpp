@@ -6,6 +6,7 @@
 #include "StackScrollViewController.h"
 #include "WeiboCell.h"
 #include "WeiboData.h"
+#include "WeiboDetailViewController.h"
 #include "util.h"
 
 #include <Record.h>
@@ -238,9 +239,12 @@ bool TimeLineViewController::ignoresTapOn(int row) const
     return stack && stack->slideViews() && stack->slideViews()->subviews().size() > 1;
 }
 
-void TimeLineViewController::openDetail(QVariantMap&)
+void TimeLineViewController::openDetail(QVariantMap& record)
 {
-    // The post detail comes with its own change; until then a tap opens nothing.
+    auto stack = AppVars::standardVars()->stackScrollViewController();
+    if (!stack)
+        return;
+    stack->addViewInSlider(std::make_shared<WeiboDetailViewController>(record), this, false);
 }
 
 void TimeLineViewController::onUserAvatarTouched(int)

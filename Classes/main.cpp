@@ -1,8 +1,16 @@
-// Program entry: runs the application loop, which makes the window and the application delegate.
+// Program entry: registers what the browser engine must know before the application object
+// exists, then runs the application loop, which makes the window and the application delegate.
 #include "ApplicationMain.h"
 #include "CorvaneHDAppDelegate.h"
+#include "WebEnginePeer.h"
+#include "WeiboDetailViewController.h"
+
+#include "images/PhotoAlbum.h"
 
 int main(int argc, char** argv)
 {
+    kit::qt::registerWebSchemes(WeiboDetailViewController::pageSchemes());
+    kit::qt::installWebViews();
+    kit::PhotoAlbum::setAlbumName(QStringLiteral("Corvane HD"));
     return kit::qt::applicationMain(argc, argv, [] { return std::make_shared<CorvaneHDAppDelegate>(); });
 }

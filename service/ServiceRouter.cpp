@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace service {
 
@@ -70,6 +71,12 @@ RoutedReply ServiceRouter::route(const ServiceRequest& request)
         else if (path.startsWith(QLatin1String("s/")))
             routed.reply = page(QStringLiteral("演示链接"), QStringLiteral("这是演示数据里的一条链接（%1），内容由本机演示服务提供。")
                                                             .arg(path.mid(2).toHtmlEscaped()));
+        else if (path.startsWith(QLatin1String("n/")))
+            routed.reply = page(QStringLiteral("用户主页"), QStringLiteral("@%1 的主页，由本机演示服务提供。")
+                                                          .arg(QUrl::fromPercentEncoding(path.mid(2).toUtf8()).toHtmlEscaped()));
+        else if (path.startsWith(QLatin1String("k/")))
+            routed.reply = page(QStringLiteral("话题"), QStringLiteral("话题 #%1# 的页面，由本机演示服务提供。")
+                                                      .arg(QUrl::fromPercentEncoding(path.mid(2).toUtf8()).toHtmlEscaped()));
         else if (path == QLatin1String("oauth/access_token"))
             routed.reply = accessToken(request);
         else

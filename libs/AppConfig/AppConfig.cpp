@@ -17,6 +17,14 @@ QString officialAccountId() { return kit::Settings::text("service/officialAccoun
 QString reporterKey() { return kit::Settings::text("reporter/key", "c0a1e5d2b3f4a6e7d8c9b0a1"); }
 QString caFile() { return kit::Settings::text("service/caFile"); }
 void applyTrustedCaFile() { kit::setExtraTrustedCaFile(caFile()); }
+QString webSiteBase()
+{
+    QString base = kit::Settings::text("service/webSiteBase", "http://127.0.0.1:18080");
+    while (base.endsWith('/'))
+        base.chop(1);
+    return base;
+}
+QString appStoreHost() { return kit::Settings::text("service/appStoreHost", "apps.store.example"); }
 QString searchAddress() { return "http://" + searchHost() + "/" + searchPath; }
 
 } // namespace AppConfig

@@ -38,6 +38,12 @@ QString reporterKey();       // reporter/key
 QString caFile();
 // Hands caFile() to the URL loading; called at start and whenever the settings were reloaded.
 void applyTrustedCaFile();
+// service/webSiteBase: the service's public web site, no trailing slash (profile links are
+// <base>/n/<screen name>, topic links <base>/k/<topic>).
+QString webSiteBase();
+// service/appStoreHost: the host of the platform's app store, whose links the web viewer offers
+// to open outside instead of showing them.
+QString appStoreHost();
 // "http://<search host>/<search path>": the one whole address the engine accepts as a path.
 QString searchAddress();
 

@@ -9,10 +9,12 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QNativeGestureEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTouchEvent>
 #include <QWheelEvent>
+#include <cmath>
 
 namespace kit::qt {
 
@@ -241,6 +243,14 @@ bool WindowHost::event(QEvent* event)
     case QEvent::Wheel: {
         // The wheel scrolls the scroll view under the pointer; a notch (120) is 40 points.
         auto* wheel = static_cast<QWheelEvent*>(event);
+        // Ctrl + wheel zooms (a notch of 120 is 10 %).
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const double factor = std::pow(1.1, wheel->angleDelta().y() / 120.0);
+            if (ScrollView::deliverZoom(*m_window, wheel->position(), factor))
+                scheduleFrame();
+            event->accept();
+            return true;
+        }
         const QPointF delta = !wheel->pixelDelta().isNull() ? QPointF(wheel->pixelDelta())
                                                             : QPointF(wheel->angleDelta()) / 3.0;
         if (ScrollView::deliverWheel(*m_window, wheel->position(), -delta))
@@ -254,6 +264,17 @@ bool WindowHost::event(QEvent* event)
         followDevicePixelRatio();
         scheduleFrame();
         break;
+    case QEvent::NativeGesture: {
+        // A touchpad pinch: the value is the scale's change since the last event.
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            if (ScrollView::deliverZoom(*m_window, gesture->position(), 1.0 + gesture->value()))
+                scheduleFrame();
+            event->accept();
+            return true;
+        }
+        break;
+    }
     case QEvent::TouchCancel:
         m_window->touchCancelled();
         event->accept();

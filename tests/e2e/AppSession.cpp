@@ -37,7 +37,7 @@ servicetest::StandInProcess& service(const QStringList& arguments)
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             const QString host = process.apiHost();
             file.write(QStringLiteral("[service]\napiHost=%1\nsearchHost=%1\ncompanionBaseUrl=%2\n"
-                                      "clientHomeUrl=%3/client\ncaFile=%4\n")
+                                      "clientHomeUrl=%3/client\nwebSiteBase=%3\ncaFile=%4\n")
                            .arg(host, process.companionBaseUrl(), process.httpBase(), process.caFile())
                            .toUtf8());
         }

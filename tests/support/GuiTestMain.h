@@ -1,11 +1,14 @@
 #pragma once
 // The body of a test program's main() for tests that need a GUI application: offscreen unless the
 // caller chose a platform. App is QGuiApplication, or QApplication where widgets are involved.
+// `beforeApplication` runs before the application object is made (what must be registered
+// before it, such as the web pages' custom schemes).
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QList>
 #include <QPointer>
+#include <functional>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
@@ -36,10 +39,13 @@ inline void finishDeferredWork()
     turns();
 }
 
-template <typename App> int runTestsInApplication(int argc, char** argv)
+template <typename App>
+int runTestsInApplication(int argc, char** argv, const std::function<void()>& beforeApplication = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (beforeApplication)
+        beforeApplication();
     App app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -247,9 +247,9 @@ QString UrlConnection::description() const
 void UrlConnection::start(const UrlRequest& request)
 {
     const QUrl url = request.url();
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https"))
+    if (!isWebAddress(url))
         return;
+    const QString scheme = url.scheme().toLower();
 
     QNetworkRequest req(url);
     for (const auto& header : request.allHeaderFields()) {

@@ -9,6 +9,10 @@
 
 namespace kit {
 
+// Whether `url` is an http or https address with a host: the only addresses that are loaded,
+// opened outside or linked.
+bool isWebAddress(const QUrl& url);
+
 class UrlRequest {
 public:
     enum class CachePolicy { UseProtocolCachePolicy, ReloadIgnoringLocalCacheData };

@@ -3,6 +3,7 @@
 #include "Log.h"
 #include "images/PictureDecoding.h"
 #include "net/TlsTrust.h"
+#include "net/UrlRequest.h"
 
 #include <QBuffer>
 #include <QCache>
@@ -34,12 +35,6 @@ constexpr int kTransferTimeoutMs = 60 * 1000;
 constexpr int kDecodingThreads = 2;
 
 QString cacheKey(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
-
-bool isWebAddress(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
 
 } // namespace
 

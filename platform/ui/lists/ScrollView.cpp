@@ -455,6 +455,35 @@ void ScrollView::setZoomScale(double scale, bool animated)
         m_delegate->scrollViewDidZoom(*this);
 }
 
+bool ScrollView::zoomByUser(double factor, const QPointF& anchor)
+{
+    if (!m_delegate || !m_delegate->viewForZoomingInScrollView(*this) || factor <= 0)
+        return false;
+    // `anchor` is in content coordinates (the bounds' origin is the offset).
+    const double before = m_zoomScale;
+    const QPointF onScreen = anchor - contentOffset();
+    setZoomScale(before * factor);
+    if (m_zoomScale == before)
+        return true;
+    const QPointF target = anchor / before * m_zoomScale - onScreen;
+    const QPointF lo = minimumContentOffset();
+    const QPointF hi = maximumContentOffset();
+    applyOffset(QPointF(clampTo(target.x(), lo.x(), std::max(lo.x(), hi.x())),
+                        clampTo(target.y(), lo.y(), std::max(lo.y(), hi.y()))));
+    return true;
+}
+
+bool ScrollView::deliverZoom(Window& window, const QPointF& windowPoint, double factor)
+{
+    ViewPtr hit = window.hitTest(window.convertPointFromView(windowPoint, nullptr), nullptr);
+    for (View* v = hit.get(); v; v = v->superview()) {
+        auto* scroll = dynamic_cast<ScrollView*>(v);
+        if (scroll && scroll->zoomByUser(factor, scroll->convertPointFromView(windowPoint, nullptr)))
+            return true;
+    }
+    return false;
+}
+
 void ScrollView::layoutSubviews() {}
 
 } // namespace kit

@@ -90,6 +90,10 @@ public:
     double zoomScale() const { return m_zoomScale; }
     // Clamped to the minimum and maximum; sends scrollViewDidZoom.
     void setZoomScale(double scale, bool animated = false);
+    // The user's zoom (Ctrl + wheel, a touchpad pinch): the scale times `factor`, within the
+    // limits, keeping the content under `anchor` (in this view's coordinates, the offset included) where it is as far
+    // as the edges allow. False when the view has nothing to zoom.
+    bool zoomByUser(double factor, const QPointF& anchor);
 
     // The wheel: `delta` in points, positive x / y scroll the content left / up (the offset
     // grows). Stays within the edges; a didScroll for the change.
@@ -107,6 +111,8 @@ public:
     // Wheel input from the backend: scrolls the innermost scroll view under `windowPoint` that
     // can move in the wheel's direction. False when none took it.
     static bool deliverWheel(Window& window, const QPointF& windowPoint, const QPointF& delta);
+    // Zoom input from the backend: zooms the innermost zoomable scroll view under `windowPoint`.
+    static bool deliverZoom(Window& window, const QPointF& windowPoint, double factor);
 
 protected:
     // Called after every change of the offset, before the delegate hears of it (the table

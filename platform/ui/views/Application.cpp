@@ -1,6 +1,10 @@
 #include "views/Application.h"
 #include "views/Window.h"
 
+#include "net/UrlRequest.h"
+
+#include <QDesktopServices>
+
 namespace kit {
 
 Application& Application::sharedApplication()
@@ -10,5 +14,12 @@ Application& Application::sharedApplication()
 }
 
 Window* Application::keyWindow() const { return Window::keyWindow(); }
+
+bool Application::openURL(const QUrl& url)
+{
+    if (!isWebAddress(url))
+        return false;
+    return m_openURL ? m_openURL(url) : QDesktopServices::openUrl(url);
+}
 
 } // namespace kit

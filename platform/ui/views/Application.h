@@ -2,7 +2,9 @@
 // The application object and its delegate. The backend makes the window, hands it to the
 // delegate, and reports the application's life: launch, resign active (hidden or minimised),
 // back to the foreground, becoming active, and termination.
+#include <QUrl>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 namespace kit {
@@ -36,8 +38,16 @@ public:
     void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { m_delegate = std::move(delegate); }
     Window* keyWindow() const;
 
+    // Opens `url` outside the application (the desktop's handler). Only http and https addresses
+    // are opened; false for any other, or when the handler refused it.
+    bool openURL(const QUrl& url);
+    // Replaces the desktop's handler (tests).
+    using OpenURLHandler = std::function<bool(const QUrl& url)>;
+    void setOpenURLHandler(OpenURLHandler handler) { m_openURL = std::move(handler); }
+
 private:
     std::shared_ptr<ApplicationDelegate> m_delegate;
+    OpenURLHandler m_openURL;
 };
 
 } // namespace kit

@@ -1,0 +1,254 @@
+#include "WebEnginePeer.h"
+
+#include "Log.h"
+#include "net/TlsTrust.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QSslCertificate>
+#include <QWebEngineCertificateError>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+
+namespace kit::qt {
+
+namespace {
+
+QStringList& registeredSchemes()
+{
+    static QStringList schemes;
+    return schemes;
+}
+
+QWebEngineProfile*& profileSlot()
+{
+    static QWebEngineProfile* profile = nullptr;
+    return profile;
+}
+
+// The custom schemes only carry clicks to the navigation check; nothing is ever served by them.
+class RefusingSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+};
+
+// Whether the certificate the server presented is one the application trusts by its file.
+bool isConfiguredCertificate(const QList<QSslCertificate>& chain)
+{
+    const QString path = kit::extraTrustedCaFile();
+    if (chain.isEmpty() || path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QSslCertificate> trusted = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
+    return trusted.contains(chain.first());
+}
+
+kit::WebViewNavigationType navigationType(QWebEnginePage::NavigationType type)
+{
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked: return kit::WebViewNavigationType::LinkClicked;
+    case QWebEnginePage::NavigationTypeFormSubmitted: return kit::WebViewNavigationType::FormSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward: return kit::WebViewNavigationType::BackForward;
+    case QWebEnginePage::NavigationTypeReload: return kit::WebViewNavigationType::Reload;
+    default: break;
+    }
+    return kit::WebViewNavigationType::Other;
+}
+
+} // namespace
+
+void registerWebSchemes(const QStringList& schemes)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    for (const QString& name : schemes) {
+        if (registeredSchemes().contains(name))
+            continue;
+        QWebEngineUrlScheme scheme(name.toLatin1());
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+        QWebEngineUrlScheme::registerScheme(scheme);
+        registeredSchemes().append(name);
+    }
+}
+
+bool profileCreated() { return profileSlot() != nullptr; }
+
+QWebEngineProfile* sharedWebProfile()
+{
+    QWebEngineProfile*& profile = profileSlot();
+    if (profile)
+        return profile;
+    // No storage name: nothing of it is written to disk.
+    profile = new QWebEngineProfile(qApp);
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    QWebEngineSettings* settings = profile->settings();
+    // Pages built from markup have a local base: they show remote pictures but read no file.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    for (const QString& name : registeredSchemes())
+        profile->installUrlSchemeHandler(name.toLatin1(), new RefusingSchemeHandler(profile));
+    return profile;
+}
+
+class WebEnginePeer::Page : public QWebEnginePage {
+public:
+    Page(WebEnginePeer& peer, QObject* parent) : QWebEnginePage(sharedWebProfile(), parent), m_peer(peer)
+    {
+        connect(this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
+            QWebEngineCertificateError answer = error;
+            if (isConfiguredCertificate(error.certificateChain()))
+                answer.acceptCertificate();
+            else
+                answer.rejectCertificate();
+        });
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        auto view = m_peer.m_view.lock();
+        return view && view->peerShouldStart(url, navigationType(type), isMainFrame);
+    }
+    // No pop-up windows.
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    WebEnginePeer& m_peer;
+};
+
+WebEnginePeer::WebEnginePeer(kit::WebView& view)
+    : WidgetPeer(new QWebEngineView)
+    , m_view(std::static_pointer_cast<kit::WebView>(view.sharedSelf()))
+{
+    QWebEngineView* engineView = webEngineView();
+    auto* page = new Page(*this, engineView);
+    engineView->setPage(page);
+    engineView->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        if (auto v = m_view.lock())
+            v->peerDidStart();
+    });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (auto v = m_view.lock())
+            v->peerDidFinish(ok, ok ? QString() : QStringLiteral("the page could not be loaded"));
+    });
+    update(view);
+}
+
+WebEnginePeer::~WebEnginePeer()
+{
+    // The page goes before the view (and long before the shared profile).
+    if (QWebEngineView* engineView = webEngineView()) {
+        QWebEnginePage* page = engineView->page();
+        disconnect(page, nullptr, this, nullptr);
+        engineView->setPage(nullptr);
+        delete page;
+    }
+}
+
+QWebEngineView* WebEnginePeer::webEngineView() const { return static_cast<QWebEngineView*>(widget()); }
+
+void WebEnginePeer::place(const QRect& windowRect, const QRegion& visible)
+{
+    WidgetPeer::place(windowRect, visible);
+    // Input reaches the page only through the model's hit testing (touch()).
+    if (QWebEngineView* engineView = webEngineView())
+        for (QWidget* child : engineView->findChildren<QWidget*>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+}
+
+void WebEnginePeer::touch(TouchPhase phase, const QPointF& point)
+{
+    QWebEngineView* engineView = webEngineView();
+    if (!engineView)
+        return;
+    QWidget* target = engineView->focusProxy() ? engineView->focusProxy() : engineView;
+    QPointF local = target->mapFrom(engineView, point.toPoint()) + (point - point.toPoint());
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::MouseButtons buttons = Qt::LeftButton;
+    switch (phase) {
+    case TouchPhase::Began:
+        type = QEvent::MouseButtonPress;
+        button = Qt::LeftButton;
+        target->setFocus(Qt::MouseFocusReason);
+        break;
+    case TouchPhase::Ended:
+        type = QEvent::MouseButtonRelease;
+        button = Qt::LeftButton;
+        buttons = Qt::NoButton;
+        break;
+    case TouchPhase::Cancelled:
+        type = QEvent::MouseButtonRelease;
+        button = Qt::LeftButton;
+        buttons = Qt::NoButton;
+        local = QPointF(-100000, -100000);
+        break;
+    default:
+        break;
+    }
+    QMouseEvent event(type, local, target->mapToGlobal(local), button, buttons, QApplication::keyboardModifiers());
+    QApplication::sendEvent(target, &event);
+}
+
+void WebEnginePeer::loadUrl(const QUrl& url)
+{
+    if (QWebEngineView* engineView = webEngineView())
+        engineView->page()->load(url);
+}
+
+void WebEnginePeer::loadHtml(const QString& html, const QUrl& baseUrl)
+{
+    if (QWebEngineView* engineView = webEngineView())
+        engineView->page()->setHtml(html, baseUrl);
+}
+
+void WebEnginePeer::stopLoading()
+{
+    if (QWebEngineView* engineView = webEngineView())
+        engineView->page()->triggerAction(QWebEnginePage::Stop);
+}
+
+void WebEnginePeer::evaluate(const QString& script, std::function<void(const QVariant&)> done)
+{
+    QWebEngineView* engineView = webEngineView();
+    if (!engineView) {
+        if (done)
+            done(QVariant());
+        return;
+    }
+    engineView->page()->runJavaScript(script, QWebEngineScript::MainWorld, [done](const QVariant& result) {
+        if (done)
+            done(result);
+    });
+}
+
+void WebEnginePeer::update(const kit::WebView& view)
+{
+    if (QWebEngineView* engineView = webEngineView())
+        engineView->page()->setBackgroundColor(view.isOpaque() ? QColor(Qt::white) : QColor(Qt::transparent));
+}
+
+void installWebViews()
+{
+    kit::WebView::setPeerFactory([](kit::WebView& view) -> std::shared_ptr<kit::NativePeer> {
+        return std::make_shared<WebEnginePeer>(view);
+    });
+}
+
+} // namespace kit::qt

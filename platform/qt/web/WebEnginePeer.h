@@ -1,0 +1,52 @@
+#pragma once
+// The browser engine behind kit::WebView: a QWebEngineView hosted like every native widget.
+// Every web view of the process shares one browser profile, made on first use (the engine costs
+// hundreds of megabytes: it never starts before a page is shown, and never once per view).
+//
+// The profile keeps nothing on disk. Pages may show remote pictures and never read local files.
+// Certificate errors are refused, except where the presented certificate is one of those in the
+// extra trusted file of the URL loading (kit::extraTrustedCaFile()), which the application's own
+// connections trust too.
+#include "WidgetView.h"
+#include "web/WebView.h"
+
+#include <QObject>
+#include <QStringList>
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace kit::qt {
+
+// Registers the custom schemes pages may link to (their clicks then reach the navigation check).
+// Must run before the QApplication is made.
+void registerWebSchemes(const QStringList& schemes);
+// From now on every web view gets the engine. Call once the QApplication exists.
+void installWebViews();
+// The shared profile (made on first call). Null until then: see profileCreated().
+QWebEngineProfile* sharedWebProfile();
+bool profileCreated();
+
+class WebEnginePeer : public QObject, public WidgetPeer, public kit::WebViewPeer {
+    Q_OBJECT
+public:
+    explicit WebEnginePeer(kit::WebView& view);
+    ~WebEnginePeer() override;
+
+    void place(const QRect& windowRect, const QRegion& visible) override;
+    void touch(TouchPhase phase, const QPointF& point) override;
+    void loadUrl(const QUrl& url) override;
+    void loadHtml(const QString& html, const QUrl& baseUrl) override;
+    void stopLoading() override;
+    void evaluate(const QString& script, std::function<void(const QVariant&)> done) override;
+    void update(const kit::WebView& view) override;
+
+    QWebEngineView* webEngineView() const;
+
+private:
+    class Page;
+    std::weak_ptr<kit::WebView> m_view;
+    QWidget* m_pressed = nullptr;
+};
+
+} // namespace kit::qt
