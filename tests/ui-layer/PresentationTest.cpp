@@ -1,0 +1,113 @@
+// Alerts and action sheets above everything in the key window: buttons in the order added, the
+// delegate told the tapped index; a touch outside a sheet dismisses it with no choice, a touch
+// outside an alert does nothing; what they cover takes no touch. Opening addresses outside.
+#include "GuiApp.h"
+
+#include "Clock.h"
+#include "presentation/AlertView.h"
+#include "views/Application.h"
+#include "views/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace kit;
+
+namespace {
+
+struct Choices : AlertViewDelegate, ActionSheetDelegate {
+    std::vector<int> alert;
+    std::vector<int> sheet;
+    void alertViewClickedButtonAtIndex(AlertView&, int index) override { alert.push_back(index); }
+    void actionSheetDidDismissWithButtonIndex(ActionSheet&, int index) override { sheet.push_back(index); }
+};
+
+class Presentation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureGuiApp();
+        window = std::make_shared<Window>(QRectF(0, 0, 1024, 768));
+        window->makeKeyAndVisible();
+        below = Button::buttonWithType(ButtonType::Custom);
+        below->setFrame(QRectF(0, 0, 1024, 768));
+        below->addTarget(this, [this](Control*) { ++belowTaps; }, ControlEventTouchUpInside);
+        window->addSubview(below);
+    }
+    void tap(const QPointF& at)
+    {
+        window->touchBegan(at, 0);
+        window->touchEnded(at, 0.05);
+    }
+    QPointF centreOf(const View& view) const { return view.convertPointToView(view.bounds().center(), nullptr); }
+
+    ScopedManualClock time;
+    std::shared_ptr<Window> window;
+    ButtonPtr below;
+    int belowTaps = 0;
+    Choices choices;
+};
+
+TEST_F(Presentation, AlertTellsTheTappedButtonsIndex)
+{
+    auto alert = std::make_shared<AlertView>(QString(), QStringLiteral("是否打开?"), &choices);
+    EXPECT_EQ(alert->addButtonWithTitle(QStringLiteral("确定")), 0);
+    EXPECT_EQ(alert->addButtonWithTitle(QStringLiteral("取消")), 1);
+    alert->show();
+    ASSERT_TRUE(alert->isVisible());
+    EXPECT_EQ(window->subviews().back(), alert);
+
+    // Modal: outside the box nothing happens, below it nothing is touched.
+    tap(QPointF(5, 5));
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(belowTaps, 0);
+    EXPECT_TRUE(choices.alert.empty());
+
+    tap(centreOf(*alert->buttonAtIndex(1)));
+    EXPECT_FALSE(alert->isVisible());
+    EXPECT_EQ(choices.alert, std::vector<int>{1});
+    EXPECT_EQ(belowTaps, 0);
+}
+
+TEST_F(Presentation, SheetShowsBesideItsRectAndAnOutsideTouchChoosesNothing)
+{
+    auto anchor = std::make_shared<View>(QRectF(500, 100, 200, 200));
+    window->addSubview(anchor);
+    auto sheet = std::make_shared<ActionSheet>(QStringLiteral("更多操作"), &choices);
+    sheet->addButtonWithTitle(QStringLiteral("（伪原创）转发"));
+    sheet->addButtonWithTitle(QStringLiteral("删除微博"));
+    sheet->showFromRect(QRectF(30, 26, 0, 0), *anchor, true);
+    ASSERT_TRUE(sheet->isVisible());
+    // Below the rectangle's point, in the window.
+    const QRectF box = sheet->box()->frame();
+    EXPECT_GT(box.top(), 126);
+    EXPECT_LE(box.left(), 530);
+    EXPECT_GE(box.right(), 530);
+
+    tap(QPointF(5, 700));
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(choices.sheet, std::vector<int>{-1});
+    EXPECT_EQ(belowTaps, 0);
+
+    sheet->showFromRect(QRectF(30, 26, 0, 0), *anchor, true);
+    tap(centreOf(*sheet->buttonAtIndex(0)));
+    EXPECT_EQ(choices.sheet, (std::vector<int>{-1, 0}));
+}
+
+TEST(OpenOutside, OnlyWebAddressesLeaveTheApplication)
+{
+    std::vector<QUrl> opened;
+    Application& app = Application::sharedApplication();
+    app.setOpenURLHandler([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    EXPECT_TRUE(app.openURL(QUrl("https://apps.store.example/app/1")));
+    EXPECT_TRUE(app.openURL(QUrl("http://a.test/")));
+    EXPECT_FALSE(app.openURL(QUrl("file:///etc/passwd")));
+    EXPECT_FALSE(app.openURL(QUrl("javascript:alert(1)")));
+    EXPECT_FALSE(app.openURL(QUrl("itms-apps://x")));
+    app.setOpenURLHandler({});
+    EXPECT_EQ(opened.size(), 2u);
+}
+
+} // namespace
