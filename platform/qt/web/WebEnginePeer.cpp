@@ -9,6 +9,7 @@
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -122,7 +123,10 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
         auto view = m_peer.m_view.lock();
-        return view && view->peerShouldStart(url, navigationType(type), isMainFrame);
+        const bool allowed = view && view->peerShouldStart(url, navigationType(type), isMainFrame);
+        if (!allowed && isMainFrame)
+            m_peer.m_refused.insert(url);
+        return allowed;
     }
     // No pop-up windows.
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
@@ -139,13 +143,35 @@ WebEnginePeer::WebEnginePeer(kit::WebView& view)
     auto* page = new Page(*this, engineView);
     engineView->setPage(page);
     engineView->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(page, &QWebEnginePage::loadStarted, this, [this] {
-        if (auto v = m_view.lock())
+    // The load's state from the engine's loading reports. A navigation the check refused ends
+    // as "stopped" and, while the page itself is still loading, takes that load's end with it:
+    // the page is there all the same, so that counts as the page's finish.
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        auto v = m_view.lock();
+        if (!v)
+            return;
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            m_loading = true;
             v->peerDidStart();
-    });
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (auto v = m_view.lock())
-            v->peerDidFinish(ok, ok ? QString() : QStringLiteral("the page could not be loaded"));
+            break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            m_loading = false;
+            v->peerDidFinish(true, QString());
+            break;
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            m_loading = false;
+            v->peerDidFinish(false, info.errorString());
+            break;
+        case QWebEngineLoadingInfo::LoadStoppedStatus: {
+            const bool refused = m_refused.remove(info.url());
+            if (!m_loading)
+                break;
+            m_loading = false;
+            v->peerDidFinish(refused, refused ? QString() : QStringLiteral("the load was stopped"));
+            break;
+        }
+        }
     });
     update(view);
 }

@@ -11,7 +11,9 @@
 #include "web/WebView.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
+#include <QUrl>
 
 class QWebEngineProfile;
 class QWebEngineView;
@@ -46,7 +48,8 @@ public:
 private:
     class Page;
     std::weak_ptr<kit::WebView> m_view;
-    QWidget* m_pressed = nullptr;
+    QSet<QUrl> m_refused;  // main-frame navigations the check refused, until their end comes
+    bool m_loading = false;
 };
 
 } // namespace kit::qt
