@@ -1,11 +1,11 @@
 #include "StackedWebPageViewerController.h"
 
 #include "AppConfig.h"
+#include "WebPageViewerController.h"
 
 #include "views/Application.h"
 
 #include <Localization.h>
-#include <net/UrlRequest.h>
 
 #include <QUrl>
 
@@ -47,7 +47,15 @@ void StackedWebPageViewerController::viewDidLoad()
     }
 }
 
-void StackedWebPageViewerController::initNavigationBar() { setTitle(QStringLiteral("浏览网页")); }
+void StackedWebPageViewerController::initNavigationBar()
+{
+    // A stacked panel has no navigation bar: the item is kept, not shown.
+    navigationItem().setTitle(QStringLiteral("浏览网页"));
+    kit::BarButtonItem done;
+    done.title = kit::localizedString(QStringLiteral("完成"));
+    done.style = kit::BarButtonItemStyle::Done;
+    navigationItem().setRightBarButtonItem(done);
+}
 
 void StackedWebPageViewerController::initWebview()
 {
@@ -84,8 +92,7 @@ void StackedWebPageViewerController::alertViewClickedButtonAtIndex(kit::AlertVie
 bool StackedWebPageViewerController::shouldStartLoadWithRequest(kit::WebView&, const QUrl& url,
                                                                 kit::WebViewNavigationType, bool)
 {
-    // Web pages only (and the blank page that replaces the page when the panel goes).
-    return kit::isWebAddress(url) || url == QUrl(QStringLiteral("about:blank"));
+    return WebPageViewerController::isViewerAddress(url);
 }
 
 void StackedWebPageViewerController::webViewDidFinishLoad(kit::WebView& webView)
@@ -95,7 +102,7 @@ void StackedWebPageViewerController::webViewDidFinishLoad(kit::WebView& webView)
     std::weak_ptr<kit::ViewController> self = weak_from_this();
     webView.evaluateJavaScript(QStringLiteral("document.title"), [self, this](const QVariant& title) {
         if (self.lock() && !title.toString().isEmpty())
-            setTitle(title.toString());
+            navigationItem().setTitle(title.toString());
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "presentation/AlertView.h"
+#include "presentation/NavigationController.h"
 #include "views/Application.h"
 #include "views/Window.h"
 
@@ -108,6 +109,77 @@ TEST(OpenOutside, OnlyWebAddressesLeaveTheApplication)
     EXPECT_FALSE(app.openURL(QUrl("itms-apps://x")));
     app.setOpenURLHandler({});
     EXPECT_EQ(opened.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// Records the appearance calls it gets.
+class RecordingScreen : public kit::ViewController {
+public:
+    explicit RecordingScreen(QString name, std::vector<QString>* log) : m_name(std::move(name)), m_log(log) {}
+    void viewWillAppear(bool) override { m_log->push_back(m_name + " willAppear"); }
+    void viewDidAppear(bool) override { m_log->push_back(m_name + " didAppear"); }
+    void viewWillDisappear(bool) override { m_log->push_back(m_name + " willDisappear"); }
+    void viewDidDisappear(bool) override { m_log->push_back(m_name + " didDisappear"); }
+
+private:
+    QString m_name;
+    std::vector<QString>* m_log;
+};
+
+TEST_F(Presentation, FormSheetWithANavigationInsideIsDismissedFromAPushedController)
+{
+    std::vector<QString> log;
+    auto presenter = std::make_shared<RecordingScreen>("presenter", &log);
+    auto first = std::make_shared<RecordingScreen>("first", &log);
+    first->navigationItem().setTitle(QStringLiteral("设置"));
+    auto nav = std::make_shared<NavigationController>(first);
+    nav->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+    presenter->presentModalViewController(nav, true);
+    ASSERT_EQ(presenter->modalViewController(), nav);
+    // It covers from below, then stands centred over the dimmed window.
+    EXPECT_GT(nav->view()->presentationFrame().top(), 600);
+    time.clock.advance(ViewController::kModalDuration + 0.05);
+    EXPECT_EQ(nav->view()->frame(), QRectF(242, 74, 540, 620));
+    EXPECT_EQ(nav->titleLabel()->text(), QStringLiteral("设置"));
+    EXPECT_TRUE(nav->backButton()->isHidden());
+    EXPECT_EQ(log, (std::vector<QString>{"first willAppear", "first didAppear"}));
+    // Outside the sheet nothing below is touched.
+    tap(QPointF(10, 10));
+    EXPECT_EQ(belowTaps, 0);
+
+    // Push: the bar follows the top controller, done style on the right.
+    log.clear();
+    auto second = std::make_shared<RecordingScreen>("second", &log);
+    bool done = false;
+    BarButtonItem item{QStringLiteral("完成"), BarButtonItemStyle::Done, [&] { done = true; }};
+    second->navigationItem().setRightBarButtonItem(item);
+    nav->pushViewController(second, true);
+    time.clock.advance(NavigationController::kSlideDuration + 0.05);
+    EXPECT_EQ(log, (std::vector<QString>{"first willDisappear", "second willAppear", "first didDisappear", "second didAppear"}));
+    EXPECT_FALSE(nav->backButton()->isHidden());
+    EXPECT_FALSE(nav->rightButton()->isHidden());
+    second->navigationItem().setTitle(QStringLiteral("页面标题"));
+    EXPECT_EQ(nav->titleLabel()->text(), QStringLiteral("页面标题"));
+    tap(centreOf(*nav->rightButton()));
+    EXPECT_TRUE(done);
+
+    // Back: the revealed controller hears it.
+    log.clear();
+    tap(centreOf(*nav->backButton()));
+    time.clock.advance(NavigationController::kSlideDuration + 0.05);
+    EXPECT_EQ(log, (std::vector<QString>{"second willDisappear", "first willAppear", "second didDisappear", "first didAppear"}));
+    EXPECT_EQ(nav->titleLabel()->text(), QStringLiteral("设置"));
+
+    // Dismissed from a controller pushed inside: the whole sheet goes.
+    nav->pushViewController(second, false);
+    second->dismissModalViewControllerAnimated(true);
+    time.clock.advance(ViewController::kModalDuration + 0.05);
+    EXPECT_FALSE(presenter->modalViewController());
+    EXPECT_FALSE(nav->view()->superview());
+    EXPECT_EQ(window->subviews().back(), below);
 }
 
 } // namespace

@@ -13,10 +13,13 @@
 #include "StackScrollViewController.h"
 #include "StackedWebPageViewerController.h"
 #include "TempHome.h"
+#include "WebPageViewerController.h"
 #include "WeiboDetailViewController.h"
 
 #include "images/Image.h"
 #include "presentation/MessageCenter.h"
+#include "presentation/NavigationController.h"
+#include "views/Application.h"
 
 #include <Record.h>
 
@@ -190,12 +193,12 @@ TEST_F(Detail, LinksOfThePageAndNothingElse)
     EXPECT_EQ(viewer->pageUrl(), site + "/client");
     ASSERT_TRUE(viewer->loadingView());
     ASSERT_TRUE(app.waitFor([&] { return !viewer->loadingView()->isAnimating(); }));
-    ASSERT_TRUE(app.waitFor([&] { return viewer->title() == QLatin1String("Corvane HD"); }));
+    ASSERT_TRUE(app.waitFor([&] { return viewer->navigationItem().title() == QLatin1String("Corvane HD"); }));
     click(web, QStringLiteral(".content a[href*='/k/']"));
     viewer = app.panel<StackedWebPageViewerController>(2);
     ASSERT_TRUE(viewer);
     EXPECT_TRUE(viewer->pageUrl().startsWith(site + "/k/"));
-    ASSERT_TRUE(app.waitFor([&] { return viewer->title() == QStringLiteral("话题"); }));
+    ASSERT_TRUE(app.waitFor([&] { return viewer->navigationItem().title() == QStringLiteral("话题"); }));
 
     // The counts' links: comment (with the detail as invoker) and repost.
     ASSERT_TRUE(app.waitFor([&] {
@@ -283,6 +286,61 @@ TEST_F(Detail, SomeoneElsesPostOffersNoDelete)
     EXPECT_FALSE(detail->moreActionSheet()->isVisible());
     EXPECT_FALSE(root().isShowingNewWeiboPanel());
     (void)client;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Detail, WebViewersShowPagesAndOfferAppStoreLinksOutside)
+{
+    app.launch();
+    app.advance(0.21);
+    ASSERT_TRUE(e2e::loginThroughPanel(app, QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword)));
+    auto home = app.panel<HomeTimeLineViewController>();
+    ASSERT_TRUE(home);
+
+    // The about page in a navigation inside a form sheet: the page's title, "完成" closes all.
+    auto viewer = std::make_shared<WebPageViewerController>(e2e::service().httpBase() + "/client");
+    auto nav = std::make_shared<kit::NavigationController>(viewer);
+    nav->setModalPresentationStyle(kit::ModalPresentationStyle::FormSheet);
+    root().presentModalViewController(nav, true);
+    app.advance(0.4);
+    EXPECT_EQ(nav->titleLabel()->text(), QStringLiteral("浏览网页"));
+    ASSERT_TRUE(app.waitFor([&] { return nav->titleLabel()->text() == QLatin1String("Corvane HD"); }));
+    app.tapView(*nav->rightButton());
+    app.advance(0.4);
+    EXPECT_FALSE(root().modalViewController());
+
+    // An app-store link: no page; half a second later the prompt; "确定" leaves for the store.
+    std::vector<QUrl> opened;
+    kit::Application::sharedApplication().setOpenURLHandler([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const QString storeLink = QStringLiteral("https://apps.store.example/app/id1");
+    auto store = std::make_shared<StackedWebPageViewerController>(storeLink);
+    app.stack().addViewInSlider(store, home.get(), false);
+    EXPECT_FALSE(store->webView());
+    EXPECT_FALSE(store->loadingView());
+    app.advance(0.45);
+    EXPECT_FALSE(store->prompt());
+    app.advance(0.1);
+    ASSERT_TRUE(store->prompt());
+    EXPECT_EQ(store->prompt()->buttonTitleAtIndex(0), QStringLiteral("确定"));
+    app.tapView(*store->prompt()->buttonAtIndex(1));
+    EXPECT_TRUE(opened.empty());
+    store->launchAppStore();
+    app.tapView(*store->prompt()->buttonAtIndex(0));
+    kit::Application::sharedApplication().setOpenURLHandler({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front(), QUrl(storeLink));
+
+    // A page that cannot load stops the loading view.
+    auto broken = std::make_shared<StackedWebPageViewerController>(QStringLiteral("http://127.0.0.1:9/none"));
+    app.stack().addViewInSlider(broken, home.get(), false);
+    ASSERT_TRUE(broken->loadingView());
+    ASSERT_TRUE(app.waitFor([&] { return !broken->loadingView()->isAnimating(); }));
 }
 
 } // namespace

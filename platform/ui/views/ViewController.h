@@ -4,6 +4,7 @@
 // or removed: whoever shows a controller's view sends them (a container to its panels, the window
 // its rotation calls to its root controller only).
 #include "views/Geometry.h"
+#include "views/NavigationItem.h"
 #include "views/Touch.h"
 #include "views/View.h"
 #include <QString>
@@ -12,6 +13,8 @@
 namespace kit {
 
 class ViewController;
+enum class ModalPresentationStyle { FullScreen, FormSheet };
+enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
 using ViewControllerPtr = std::shared_ptr<ViewController>;
 
 class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
@@ -55,6 +58,26 @@ public:
     bool wantsFullScreenLayout() const { return m_wantsFullScreenLayout; }
     void setWantsFullScreenLayout(bool on) { m_wantsFullScreenLayout = on; }
 
+    // What a navigation bar shows for this controller.
+    NavigationItem& navigationItem() { return m_navigationItem; }
+
+    // Modal presentation over the key window: a form sheet (540 x 620) centred over the dimmed
+    // window, or the whole window; it covers from the bottom. The presented controller (and any
+    // controller inside it) dismisses it with dismissModalViewControllerAnimated. The presented
+    // one gets the appearance calls.
+    static constexpr double kFormSheetWidth = 540;
+    static constexpr double kFormSheetHeight = 620;
+    static constexpr double kModalDuration = 0.3;
+    void presentModalViewController(const ViewControllerPtr& controller, bool animated);
+    // Sent to the presenter, the presented controller or one inside it: ends the presentation.
+    void dismissModalViewControllerAnimated(bool animated);
+    const ViewControllerPtr& modalViewController() const { return m_modal; }
+    ViewController* presentingViewController() const { return m_presenting; }
+    ModalPresentationStyle modalPresentationStyle() const { return m_presentationStyle; }
+    void setModalPresentationStyle(ModalPresentationStyle style) { m_presentationStyle = style; }
+    ModalTransitionStyle modalTransitionStyle() const { return m_transitionStyle; }
+    void setModalTransitionStyle(ModalTransitionStyle style) { m_transitionStyle = style; }
+
     // The view's superview (the responder chain goes view -> controller -> superview).
     Responder* nextResponder() const override;
 
@@ -65,6 +88,12 @@ private:
     QString m_title;
     bool m_wantsFullScreenLayout = false;
     bool m_loading = false;
+    NavigationItem m_navigationItem;
+    ViewControllerPtr m_modal;
+    ViewPtr m_modalDimming;
+    ViewController* m_presenting = nullptr;
+    ModalPresentationStyle m_presentationStyle = ModalPresentationStyle::FullScreen;
+    ModalTransitionStyle m_transitionStyle = ModalTransitionStyle::CoverVertical;
 };
 
 } // namespace kit
