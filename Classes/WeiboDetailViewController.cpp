@@ -427,19 +427,23 @@ void WeiboDetailViewController::statusesReceived(const QVariantList& statuses, i
     } else if (page <= m_lastAppendedPage) {
         return;
     }
-    if (mItems.isEmpty() && statuses.size() == kCommentsPageSize)
-        m_tableView->setTableFooterView(
-            std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, view()->bounds().width(), 50)));
+    // The state first: changing the table's footer or rows scrolls it, and the bottom rule
+    // must see this page as arrived.
+    const bool addsFooter = mItems.isEmpty() && statuses.size() == kCommentsPageSize;
     if (statuses.isEmpty()) {
-        m_tableView->setTableFooterView(nullptr);
         m_pagingEnded = true;
-        // The empty page is no page: the next one asked for is this one again, after a reload.
+        // The empty page is no page: after a reload it is asked for again.
         if (pageNo > 1)
             --pageNo;
     } else {
         m_lastAppendedPage = page;
     }
     mItems.append(statuses);
+    if (addsFooter)
+        m_tableView->setTableFooterView(
+            std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, view()->bounds().width(), 50)));
+    if (statuses.isEmpty())
+        m_tableView->setTableFooterView(nullptr);
     m_tableView->reloadData();
 }
 

@@ -101,6 +101,8 @@ public:
     int showingContent() const { return mShowingContent; }
     bool hasMorePages() const { return !m_pagingEnded; }
     bool isPageLoaded() const { return m_pageLoaded; }
+    // The comments page request under way (empty when none).
+    const QString& pageRequest() const { return m_pageRequest; }
 
 private:
     struct FavoriteRequest {
