@@ -7,8 +7,12 @@
 #include "StandInProcess.h"
 #include "TempHome.h"
 #include "web/WebView.h"
+#include "views/Window.h"
+#include "WindowHost.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QWheelEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QWebEnginePage>
@@ -217,6 +221,39 @@ TEST(WebEngine, TrustsOnlyTheConfiguredCertificate)
     EXPECT_EQ(page.run(QStringLiteral("document.title")).toString(), QStringLiteral("Corvane HD"));
     qunsetenv("CORVANE_SETTINGS");
     kit::Settings::reload();
+}
+
+} // namespace
+
+namespace {
+
+// A tap through the window's hit testing reaches the page as a click, the wheel scrolls it.
+TEST(WebEngine, ATapOnTheWindowClicksThePageAndTheWheelScrollsIt)
+{
+    kit::qt::installWebViews();
+    auto window = std::make_shared<kit::Window>(QRectF(0, 0, 1024, 768));
+    window->makeKeyAndVisible();
+    kit::qt::WindowHost host(window);
+    host.show();
+    Page page;
+    page.view->setFrame(QRectF(100, 100, 400, 300));
+    window->addSubview(page.view);
+    page.recorder.allow = [](const QUrl& url) { return url.scheme() == QLatin1String("data"); };
+    ASSERT_TRUE(page.load(QStringLiteral("<!DOCTYPE html><body style='margin:0'>"
+                                         "<a href='comment://' style='display:block;width:400px;height:3000px'>x</a></body>")));
+    host.syncScene();
+    ASSERT_TRUE(waitFor([&] { return page.run(QStringLiteral("document.readyState")).toString() == QLatin1String("complete"); }));
+    waitFor([] { return false; }, 300);
+    const size_t before = page.recorder.seen.size();
+    window->touchBegan(QPointF(300, 250), 0);
+    window->touchEnded(QPointF(300, 250), 0.05);
+    ASSERT_TRUE(waitFor([&] { return page.recorder.seen.size() > before; }, 5000));
+    EXPECT_EQ(page.recorder.seen.back().url.scheme(), QLatin1String("comment"));
+
+    QWheelEvent wheel(QPointF(300, 250), host.mapToGlobal(QPointF(300, 250)), QPoint(), QPoint(0, -360), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&host, &wheel);
+    EXPECT_TRUE(waitFor([&] { return page.run(QStringLiteral("window.scrollY")).toInt() > 0; }, 5000));
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "net/TlsTrust.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFile>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
@@ -230,6 +232,25 @@ void WebEnginePeer::touch(TouchPhase phase, const QPointF& point)
     }
     QMouseEvent event(type, local, target->mapToGlobal(local), button, buttons, QApplication::keyboardModifiers());
     QApplication::sendEvent(target, &event);
+}
+
+bool WebEnginePeer::wheel(const QPointF& point, const QPointF& delta)
+{
+    QWebEngineView* engineView = webEngineView();
+    if (!engineView)
+        return false;
+    // A page that fits its view has nothing to scroll: the wheel is for what holds it.
+    const QSizeF content = engineView->page()->contentsSize() / std::max(0.01, engineView->page()->zoomFactor());
+    if (content.height() <= engineView->height() + 1 && content.width() <= engineView->width() + 1)
+        return false;
+    QWidget* target = engineView->focusProxy() ? engineView->focusProxy() : engineView;
+    const QPointF local = target->mapFrom(engineView, point.toPoint());
+    // The content moves by `delta`: the wheel turned the other way, a notch being 40 points.
+    const QPoint pixels = (-delta).toPoint();
+    QWheelEvent event(local, target->mapToGlobal(local), pixels, pixels * 3, Qt::NoButton,
+                      QApplication::keyboardModifiers(), Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+    return true;
 }
 
 void WebEnginePeer::loadUrl(const QUrl& url)

@@ -37,6 +37,7 @@ public:
 
     void place(const QRect& windowRect, const QRegion& visible) override;
     void touch(TouchPhase phase, const QPointF& point) override;
+    bool wheel(const QPointF& point, const QPointF& delta) override;
     void loadUrl(const QUrl& url) override;
     void loadHtml(const QString& html, const QUrl& baseUrl) override;
     void stopLoading() override;
