@@ -3,7 +3,7 @@
 // no local file read from a page, and certificates trusted only when they are the configured one.
 #include "WebEnginePeer.h"
 
-#include "Settings.h"
+#include "net/TlsTrust.h"
 #include "StandInProcess.h"
 #include "TempHome.h"
 #include "web/WebView.h"
@@ -184,16 +184,8 @@ TEST(WebEngine, APageReadsNoLocalFile)
     EXPECT_FALSE(read.toString().contains(QLatin1String("secret-content")));
 }
 
-void useCaFile(const QString& caFile)
-{
-    const QString path = testsupport::tempHome().path() + "/web-settings.ini";
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("[service]\ncaFile=" + caFile.toUtf8() + "\n");
-    file.close();
-    qputenv("CORVANE_SETTINGS", path.toUtf8());
-    kit::Settings::reload();
-}
+// The file the application hands the URL loading from its settings.
+void useCaFile(const QString& caFile) { kit::setExtraTrustedCaFile(caFile); }
 
 TEST(WebEngine, TrustsOnlyTheConfiguredCertificate)
 {
@@ -219,8 +211,7 @@ TEST(WebEngine, TrustsOnlyTheConfiguredCertificate)
     ASSERT_TRUE(waitFor([&] { return page.recorder.finished + page.recorder.failed > 0; }));
     EXPECT_EQ(page.recorder.finished, 1);
     EXPECT_EQ(page.run(QStringLiteral("document.title")).toString(), QStringLiteral("Corvane HD"));
-    qunsetenv("CORVANE_SETTINGS");
-    kit::Settings::reload();
+    useCaFile(QString());
 }
 
 } // namespace
