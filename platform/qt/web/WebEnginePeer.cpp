@@ -180,13 +180,10 @@ WebEnginePeer::WebEnginePeer(kit::WebView& view)
 
 WebEnginePeer::~WebEnginePeer()
 {
-    // The page goes before the view (and long before the shared profile).
-    if (QWebEngineView* engineView = webEngineView()) {
-        QWebEnginePage* page = engineView->page();
-        disconnect(page, nullptr, this, nullptr);
-        engineView->setPage(nullptr);
-        delete page;
-    }
+    // The page is the view's child and goes with it (the view itself goes in a later turn);
+    // from now on nothing it reports reaches the model.
+    if (QWebEngineView* engineView = webEngineView())
+        disconnect(engineView->page(), nullptr, this, nullptr);
 }
 
 QWebEngineView* WebEnginePeer::webEngineView() const { return static_cast<QWebEngineView*>(widget()); }
