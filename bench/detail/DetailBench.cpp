@@ -101,6 +101,7 @@ int main(int argc, char** argv)
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     kit::qt::registerWebSchemes(WeiboDetailViewController::pageSchemes());
+    kit::qt::limitWebRendererProcesses(1);
     kit::qt::installWebViews();
     QApplication qapp(argc, argv);
 

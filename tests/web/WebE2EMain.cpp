@@ -15,6 +15,7 @@ int main(int argc, char** argv)
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/corvane-web-e2e");
     return testsupport::runTestsInApplication<QApplication>(argc, argv, [] {
         kit::qt::registerWebSchemes(WeiboDetailViewController::pageSchemes());
+        kit::qt::limitWebRendererProcesses(1);
         kit::qt::installWebViews();
     });
 }

@@ -84,6 +84,15 @@ void registerWebSchemes(const QStringList& schemes)
     }
 }
 
+void limitWebRendererProcesses(int count)
+{
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (flags.contains("--renderer-process-limit"))
+        return;
+    flags += (flags.isEmpty() ? "" : " ") + QByteArray("--renderer-process-limit=") + QByteArray::number(count);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
 bool profileCreated() { return profileSlot() != nullptr; }
 
 QWebEngineProfile* sharedWebProfile()

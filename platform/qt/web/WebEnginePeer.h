@@ -23,7 +23,10 @@ namespace kit::qt {
 // Registers the custom schemes pages may link to (their clicks then reach the navigation check).
 // Must run before the QApplication is made.
 void registerWebSchemes(const QStringList& schemes);
-// From now on every web view gets the engine. Call once the QApplication exists.
+// At most `count` renderer processes for all pages (each costs tens of megabytes; the pages then
+// share them). Must run before the QApplication is made.
+void limitWebRendererProcesses(int count);
+// From now on every web view gets the engine.
 void installWebViews();
 // The shared profile (made on first call). Null until then: see profileCreated().
 QWebEngineProfile* sharedWebProfile();
