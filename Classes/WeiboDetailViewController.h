@@ -5,6 +5,7 @@
 // picture viewer, and the compose panel to comment, repost or reply; the owner deletes the post,
 // anyone favourites it.
 #include "ImageViewerViewController.h"
+#include "NewWeiboViewController.h"
 #include "QXTwitterEngine.h"
 #include "WeiboReviewCell.h"
 
@@ -27,7 +28,8 @@ class WeiboDetailViewController : public kit::ViewController,
                                   public kit::TableViewDelegate,
                                   public kit::WebViewDelegate,
                                   public kit::ActionSheetDelegate,
-                                  public WeiboReviewCellDelegate {
+                                  public WeiboReviewCellDelegate,
+                                  public NewWeiboInvoker {
 public:
     static constexpr double kPanelWidth = 477;
     static constexpr int kCommentsPageSize = 30;
@@ -45,7 +47,7 @@ public:
     bool shouldAutorotateToInterfaceOrientation(kit::InterfaceOrientation) override { return true; }
 
     // Sent by the compose panel after a comment or reply this detail asked for was sent.
-    void onCommentSuccessfully();
+    void onCommentSuccessfully() override;
 
     // Engine replies.
     void requestSucceeded(const QString& identifier) override;
