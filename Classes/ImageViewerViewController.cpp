@@ -2,6 +2,7 @@
 
 #include "images/Image.h"
 #include "images/PhotoAlbum.h"
+#include "images/PictureDecoding.h"
 #include "images/WebImageManager.h"
 #include "presentation/MessageCenter.h"
 
@@ -120,7 +121,7 @@ void ImageViewerViewController::connectionDidFinishLoading(kit::UrlConnection*)
         failed(QStringLiteral("HTTP status %1").arg(m_status));
         return;
     }
-    kit::ImagePtr picture = kit::WebImageManager::decodePicture(m_bytes);
+    kit::ImagePtr picture = kit::decodePicture(m_bytes);
     if (!picture) {
         failed(QStringLiteral("the reply is no picture"));
         return;
