@@ -344,3 +344,32 @@ TEST_F(Detail, WebViewersShowPagesAndOfferAppStoreLinksOutside)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Detail, ACommentWrittenFromTheDetailShowsInItsList)
+{
+    auto home = homeWithNewPost(QStringLiteral("等评论的一条 %1").arg(QDateTime::currentMSecsSinceEpoch()), false);
+    ASSERT_TRUE(home);
+    auto detail = openFirstRow(*home);
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(app.waitFor([&] { return !detail->isReloading(); }));
+    ASSERT_TRUE(detail->items().isEmpty());
+
+    // The header's comment button opens the compose panel for this post, the detail as invoker.
+    app.tapView(*detail->headerButtons().at(0));
+    app.advance(0.4);
+    NewWeiboViewController& compose = *root().newWeiboViewController();
+    ASSERT_TRUE(root().isShowingNewWeiboPanel());
+    EXPECT_EQ(compose.actionType(), NewWeiboActionComment);
+    EXPECT_EQ(compose.invoker(), detail.get());
+    e2e::typeKeys(*compose.txtContent(), QStringLiteral("从详情写的评论"));
+    app.tapView(*compose.sendButton());
+    ASSERT_TRUE(app.waitFor([&] {
+        app.advance(0.05);
+        return detail->items().size() == 1 && !detail->isReloading();
+    }));
+    EXPECT_EQ(kit::str(detail->items().first().toMap(), QStringLiteral("text")), QStringLiteral("从详情写的评论"));
+}
+
+} // namespace
