@@ -246,7 +246,12 @@ void PopoverController::dismissPopoverAnimated(bool animated)
         frame->setUserInteractionEnabled(false);
         View::beginAnimations();
         View::setAnimationDuration(kFadeSeconds);
-        View::setAnimationDidStop([frame](const QString&, bool, void*) { frame->removeFromSuperview(); });
+        // Held weakly: the window keeps the frame during the fade, and a callback that owned it would
+        // keep it (and the content) alive forever when the fade never ends.
+        View::setAnimationDidStop([weak = std::weak_ptr<View>(frame)](const QString&, bool, void*) {
+            if (ViewPtr frame = weak.lock())
+                frame->removeFromSuperview();
+        });
         frame->setAlpha(0);
         View::commitAnimations();
     } else {
