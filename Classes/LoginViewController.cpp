@@ -34,7 +34,7 @@ LoginViewController::LoginViewController() = default;
 
 LoginViewController::~LoginViewController()
 {
-    mLoginSucceedTimer.invalidate();
+    m_loginSucceedTimer.invalidate();
     if (mEngineWithLogin)
         mEngineWithLogin->closeAllConnections();
     mEngineWithLogin.reset();
@@ -150,7 +150,7 @@ void LoginViewController::accessTokenReceived(const kit::OAuthToken& token, cons
 {
     // The check signs with the new pair; the application state keeps its own until a user
     // record proves the pair good.
-    mPendingToken = token;
+    m_pendingToken = token;
     mEngineWithLogin = std::make_unique<QXTwitterEngine>(this, token.key(), token.secret());
     mEngineWithLogin->checkUserCredentials();
 }
@@ -160,15 +160,15 @@ void LoginViewController::userInfoReceived(const QVariantList& users, const QStr
     mLoadingDataIndicator->stopLoading();
     const QVariantMap user = users.isEmpty() ? QVariantMap() : users.first().toMap();
     if (user.isEmpty()) {
-        mPendingToken = kit::OAuthToken();
+        m_pendingToken = kit::OAuthToken();
         kit::MessageCenter::defaultCenter().showMessage(QString::fromUtf8(kLoginFailedMessage));
         return;
     }
     AppVars* vars = AppVars::standardVars();
-    vars->setAccessTokenKey(mPendingToken.key());
-    vars->setAccessTokenSecret(mPendingToken.secret());
+    vars->setAccessTokenKey(m_pendingToken.key());
+    vars->setAccessTokenSecret(m_pendingToken.secret());
     vars->setUserInfo(user);
-    mPendingToken = kit::OAuthToken();
+    m_pendingToken = kit::OAuthToken();
 
     QVariantMap account;
     account.insert(QStringLiteral("id"), user.value(QStringLiteral("id")).toString());
@@ -177,13 +177,13 @@ void LoginViewController::userInfoReceived(const QVariantList& users, const QStr
     account.insert(QStringLiteral("accessTokenSecret"), vars->accessTokenSecret());
     CacheManager::getManager(QStringLiteral("WEIBO_ACCOUNTS"))->addItem(account);
 
-    mLoginSucceedTimer = kit::Timer::once(0.1, [this] { onLoginSucceed(); });
+    m_loginSucceedTimer = kit::Timer::once(0.1, [this] { onLoginSucceed(); });
 }
 
 void LoginViewController::requestFailed(const QString&, const kit::NetError&)
 {
     bLoggining = false;
-    mPendingToken = kit::OAuthToken();
+    m_pendingToken = kit::OAuthToken();
     kit::MessageCenter::defaultCenter().showMessage(AppUtil::networkFailedMessage());
     mLoadingDataIndicator->stopLoading();
 }

@@ -53,6 +53,6 @@ private:
     bool bLoggining = false;
     // The pair of the login under way: it becomes the application's only together with the user
     // record the credentials check returns, so a refused login changes nothing.
-    kit::OAuthToken mPendingToken;
-    kit::Timer mLoginSucceedTimer;
+    kit::OAuthToken m_pendingToken;
+    kit::Timer m_loginSucceedTimer;
 };

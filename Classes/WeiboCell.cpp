@@ -31,12 +31,12 @@ WeiboCell::WeiboCell(kit::TableViewCellStyle style, const QString& reuseIdentifi
 {
     const kit::ViewPtr& content = contentView();
 
-    theContentView_ = std::make_shared<WeiboCellView>(frame());
-    theContentView_->setTag(DrawingViewTag);
-    theContentView_->setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
-    theContentView_->setBackgroundColor(kit::Color::clearColor());
-    theContentView_->setOpaque(false);
-    content->addSubview(theContentView_);
+    m_theContentView = std::make_shared<WeiboCellView>(frame());
+    m_theContentView->setTag(DrawingViewTag);
+    m_theContentView->setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
+    m_theContentView->setBackgroundColor(kit::Color::clearColor());
+    m_theContentView->setOpaque(false);
+    content->addSubview(m_theContentView);
 
     m_avatar = std::make_shared<kit::WebImageView>(QRectF(12, 11, 46, 46));
     m_avatar->setTag(AvatarTag);
@@ -120,7 +120,7 @@ void WeiboCell::show(QVariantMap& info, int row, const QVariantMap* crNumbersDic
     }
 
     // The drawing view takes the record last, so it draws the counts stored just above.
-    theContentView_->setInfo(info);
+    m_theContentView->setInfo(info);
 }
 
 void WeiboCell::onButtonAvatarTouched()

@@ -28,13 +28,13 @@ public:
 
     void onButtonAvatarTouched();
 
-    const std::shared_ptr<WeiboCellView>& theContentView() const { return theContentView_; }
+    const std::shared_ptr<WeiboCellView>& theContentView() const { return m_theContentView; }
     int row() const { return mRow; }
 
 private:
     void show(QVariantMap& info, int row, const QVariantMap* crNumbersDict);
 
-    std::shared_ptr<WeiboCellView> theContentView_;
+    std::shared_ptr<WeiboCellView> m_theContentView;
     kit::WebImageViewPtr m_avatar;
     kit::ImageViewPtr m_pictureFrame;
     std::shared_ptr<UIImageViewWithCache> m_thumbnail;

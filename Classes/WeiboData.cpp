@@ -42,26 +42,26 @@ class Statement {
 public:
     Statement(sqlite3* db, const char* sql)
     {
-        if (db && sqlite3_prepare_v2(db, sql, -1, &mStmt, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(mStmt);
-            mStmt = nullptr;
+        if (db && sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
         }
     }
-    ~Statement() { sqlite3_finalize(mStmt); }
+    ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    explicit operator bool() const { return mStmt != nullptr; }
-    sqlite3_stmt* get() const { return mStmt; }
+    explicit operator bool() const { return m_stmt != nullptr; }
+    sqlite3_stmt* get() const { return m_stmt; }
 
     void bindText(int index, const QString& text)
     {
         const QByteArray utf8 = text.toUtf8();
-        sqlite3_bind_text(mStmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
 
 private:
-    sqlite3_stmt* mStmt = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
 };
 
 QString columnText(sqlite3_stmt* stmt, int column)
@@ -116,7 +116,7 @@ void WeiboData::assureUserName(const QString& userId)
 }
 
 WeiboData::WeiboData(const QString& userId)
-    : mUserName(userId)
+    : m_userName(userId)
 {
     const QString path = databasePathForUser(userId);
     if (path.isEmpty())
@@ -124,15 +124,15 @@ WeiboData::WeiboData(const QString& userId)
     createEditableCopyOfDatabaseIfNeededForUser(userId);
     // No SQLITE_OPEN_CREATE: when the copy failed, an empty file left here would stop every
     // later start from copying the prepared database again.
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(mDb);
-        mDb = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
     }
 }
 
 WeiboData::~WeiboData()
 {
-    sqlite3_close(mDb);
+    sqlite3_close(m_db);
 }
 
 void WeiboData::createEditableCopyOfDatabaseIfNeededForUser(const QString& userId)
@@ -149,7 +149,7 @@ void WeiboData::createEditableCopyOfDatabaseIfNeededForUser(const QString& userI
 
 int WeiboData::getRepeatUidAtUsers(const QString& uid)
 {
-    Statement stmt(mDb, "select count(*) from at_users where uid=?");
+    Statement stmt(m_db, "select count(*) from at_users where uid=?");
     if (!stmt)
         return 0;
     stmt.bindText(1, uid);
@@ -161,10 +161,10 @@ void WeiboData::insertUser2AtCache(const QVariantMap& user)
     const QString uid = kit::str(user, QStringLiteral("id"));
     const QString name = kit::str(user, QStringLiteral("screen_name"));
     // The initials need a first character; a nameless user could never be picked anyway.
-    if (!mDb || name.isEmpty() || getRepeatUidAtUsers(uid) > 0)
+    if (!m_db || name.isEmpty() || getRepeatUidAtUsers(uid) > 0)
         return;
 
-    Statement stmt(mDb, "insert into at_users (uid,nick,portrait,vip,FirstLetter,pinyinFirstLetters) "
+    Statement stmt(m_db, "insert into at_users (uid,nick,portrait,vip,FirstLetter,pinyinFirstLetters) "
                         "values (?,?,?,?,?,?)");
     if (!stmt)
         return;
@@ -196,7 +196,7 @@ QVariantList WeiboData::getAllAtCacheUsers()
 QVariantList WeiboData::queryAtCacheUsers(const char* sql)
 {
     QVariantList users;
-    Statement stmt(mDb, sql);
+    Statement stmt(m_db, sql);
     if (!stmt)
         return users;
 

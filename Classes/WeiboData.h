@@ -21,8 +21,8 @@ public:
     WeiboData(const WeiboData&) = delete;
     WeiboData& operator=(const WeiboData&) = delete;
 
-    sqlite3* db() const { return mDb; }
-    QString userName() const { return mUserName; }
+    sqlite3* db() const { return m_db; }
+    QString userName() const { return m_userName; }
 
     // Copies the prepared database to the documents folder when `userId` has no file yet.
     void createEditableCopyOfDatabaseIfNeededForUser(const QString& userId);
@@ -39,6 +39,6 @@ public:
 
 private:
     QVariantList queryAtCacheUsers(const char* sql);
-    sqlite3* mDb = nullptr;
-    QString mUserName;
+    sqlite3* m_db = nullptr;
+    QString m_userName;
 };

@@ -31,7 +31,7 @@ HttpReply refusal(int status, const QString& message)
 
 } // namespace
 
-AppConfiguration::AppConfiguration(const QString& baseUrl) : mBaseUrl(baseUrl)
+AppConfiguration::AppConfiguration(const QString& baseUrl) : m_baseUrl(baseUrl)
 {
     restoreDefaults();
 }
@@ -44,38 +44,38 @@ bool AppConfiguration::set(const QString& rawKey, const QString& rawValue)
         return false;
     const QString key = rawKey;
     const QString value = ReplyWriter::withoutCharactersXmlCannotCarry(rawValue);
-    for (qsizetype i = 0; i < mEntries.size(); ++i) {
-        if (mEntries[i].first == key) {
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].first == key) {
             if (value.isEmpty())
-                mEntries.removeAt(i);
+                m_entries.removeAt(i);
             else
-                mEntries[i].second = value;
+                m_entries[i].second = value;
             return true;
         }
     }
     if (!value.isEmpty())
-        mEntries.append({key, value});
+        m_entries.append({key, value});
     return true;
 }
 
 void AppConfiguration::clear()
 {
-    mEntries.clear();
+    m_entries.clear();
 }
 
 void AppConfiguration::restoreDefaults()
 {
-    mEntries = {
+    m_entries = {
         {QStringLiteral("alert_notice"), QStringLiteral("欢迎体验演示服务：这里的帐号、微博和图片都是本机生成的演示数据。")},
         {QStringLiteral("alert_expire_interval"), QStringLiteral("86400")},
         {QStringLiteral("version"), QStringLiteral("1100")},
-        {QStringLiteral("update_url"), mBaseUrl + QStringLiteral("/client")},
+        {QStringLiteral("update_url"), m_baseUrl + QStringLiteral("/client")},
         {QStringLiteral("auto_follow"), QStringLiteral("1")},
     };
 }
 
 CompanionApi::CompanionApi(Store& store, AppConfiguration& configuration, QString baseUrl)
-    : mStore(store), mConfiguration(configuration), mBaseUrl(std::move(baseUrl))
+    : m_store(store), m_configuration(configuration), m_baseUrl(std::move(baseUrl))
 {
 }
 
@@ -105,15 +105,15 @@ HttpReply CompanionApi::channelList(const ServiceRequest& request)
         w.writeStartElement(QStringLiteral("channels"));
         // Every channel fits on the first page.
         if (page == 1) {
-            for (const Channel& channel : mStore.channels()) {
-                const std::optional<QString> secret = mStore.tokenSecret(channel.token);
+            for (const Channel& channel : m_store.channels()) {
+                const std::optional<QString> secret = m_store.tokenSecret(channel.token);
                 if (!secret)
                     continue;
                 w.writeStartElement(QStringLiteral("item"));
                 w.writeTextElement(QStringLiteral("id"), QString::number(channel.id));
                 w.writeTextElement(QStringLiteral("title"), channel.title);
                 w.writeTextElement(QStringLiteral("thumb_url"),
-                                   mBaseUrl + QStringLiteral("/pic/channel/%1.jpg").arg(channel.id));
+                                   m_baseUrl + QStringLiteral("/pic/channel/%1.jpg").arg(channel.id));
                 w.writeTextElement(QStringLiteral("access_token_key"), channel.token);
                 w.writeTextElement(QStringLiteral("access_token_secret"), *secret);
                 w.writeEndElement();
@@ -130,7 +130,7 @@ HttpReply CompanionApi::appInfo(const ServiceRequest& request)
         return refusal(404, QStringLiteral("unknown application"));
     if (request.param(QStringLiteral("version")).isEmpty())
         return refusal(400, QStringLiteral("version is required"));
-    return retReply(200, mConfiguration.entries());
+    return retReply(200, m_configuration.entries());
 }
 
 } // namespace service

@@ -21,11 +21,11 @@ public:
     bool set(const QString& key, const QString& value);
     void clear();
     void restoreDefaults();
-    const QList<QPair<QString, QString>>& entries() const { return mEntries; }
+    const QList<QPair<QString, QString>>& entries() const { return m_entries; }
 
 private:
-    QString mBaseUrl;
-    QList<QPair<QString, QString>> mEntries;
+    QString m_baseUrl;
+    QList<QPair<QString, QString>> m_entries;
 };
 
 class CompanionApi {
@@ -41,9 +41,9 @@ private:
     HttpReply channelList(const ServiceRequest& request);
     HttpReply appInfo(const ServiceRequest& request);
 
-    Store& mStore;
-    AppConfiguration& mConfiguration;
-    QString mBaseUrl;
+    Store& m_store;
+    AppConfiguration& m_configuration;
+    QString m_baseUrl;
 };
 
 } // namespace service

@@ -43,8 +43,8 @@ public:
 
 private:
     void check(int rc) const;
-    sqlite3* mDb = nullptr;
-    sqlite3_stmt* mStmt = nullptr;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
 };
 
 class Database {
@@ -76,7 +76,7 @@ public:
     }
 
 private:
-    sqlite3* mDb = nullptr;
+    sqlite3* m_db = nullptr;
 };
 
 } // namespace service

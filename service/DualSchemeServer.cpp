@@ -17,7 +17,7 @@ constexpr char kTlsHandshakeRecord = 0x16;
 }
 
 DualSchemeServer::DualSchemeServer(const QSslConfiguration& tls, const RequestLimits& limits, QObject* parent)
-    : QTcpServer(parent), mTls(tls), mLimits(limits)
+    : QTcpServer(parent), m_tls(tls), m_limits(limits)
 {
 }
 
@@ -58,7 +58,7 @@ void DualSchemeServer::incomingConnection(qintptr descriptor)
 
 void DualSchemeServer::startTls(QSslSocket* socket)
 {
-    socket->setSslConfiguration(mTls);
+    socket->setSslConfiguration(m_tls);
     auto* timeout = new QTimer(socket);
     timeout->setSingleShot(true);
     connect(timeout, &QTimer::timeout, socket, [socket] { socket->abort(); socket->deleteLater(); });
@@ -82,7 +82,7 @@ void DualSchemeServer::startTls(QSslSocket* socket)
 void DualSchemeServer::handOver(QTcpSocket* socket)
 {
     socket->setParent(nullptr);
-    guardRequests(socket, mLimits);
+    guardRequests(socket, m_limits);
     addPendingConnection(socket);
     emit newConnection();
 }

@@ -25,8 +25,8 @@ private:
     void startTls(class QSslSocket* socket);
     void handOver(QTcpSocket* socket);
 
-    QSslConfiguration mTls;
-    RequestLimits mLimits;
+    QSslConfiguration m_tls;
+    RequestLimits m_limits;
 };
 
 } // namespace service

@@ -100,23 +100,23 @@ std::optional<Fault> FaultPlan::fromText(const QString& text, QString* error)
 
 void FaultPlan::add(const Fault& fault)
 {
-    mFaults.append(fault);
+    m_faults.append(fault);
 }
 
 void FaultPlan::clear()
 {
-    mFaults.clear();
+    m_faults.clear();
 }
 
 std::optional<Fault> FaultPlan::take(const QString& path)
 {
-    for (qsizetype i = 0; i < mFaults.size(); ++i) {
-        Fault& f = mFaults[i];
+    for (qsizetype i = 0; i < m_faults.size(); ++i) {
+        Fault& f = m_faults[i];
         if (!path.startsWith(f.pathPrefix))
             continue;
         const Fault taken = f;
         if (--f.remaining <= 0)
-            mFaults.removeAt(i);
+            m_faults.removeAt(i);
         return taken;
     }
     return std::nullopt;
@@ -125,7 +125,7 @@ std::optional<Fault> FaultPlan::take(const QString& path)
 QString FaultPlan::describe() const
 {
     QStringList lines;
-    for (const Fault& f : mFaults)
+    for (const Fault& f : m_faults)
         lines.append(QStringLiteral("path=%1 kind=%2 remaining=%3 status=%4 delay_ms=%5")
                          .arg(f.pathPrefix, faultKindName(f.kind))
                          .arg(f.remaining)
@@ -136,15 +136,15 @@ QString FaultPlan::describe() const
 
 void FaultPlan::rememberReset(const QByteArray& fingerprint, qint64 nowMs)
 {
-    for (auto it = mResets.begin(); it != mResets.end();)
-        it = nowMs - it.value() > kResendWindowMs ? mResets.erase(it) : std::next(it);
-    mResets.insert(fingerprint, nowMs);
+    for (auto it = m_resets.begin(); it != m_resets.end();)
+        it = nowMs - it.value() > kResendWindowMs ? m_resets.erase(it) : std::next(it);
+    m_resets.insert(fingerprint, nowMs);
 }
 
 bool FaultPlan::isResetAgain(const QByteArray& fingerprint, qint64 nowMs)
 {
-    const auto it = mResets.constFind(fingerprint);
-    return it != mResets.constEnd() && nowMs - it.value() <= kResendWindowMs;
+    const auto it = m_resets.constFind(fingerprint);
+    return it != m_resets.constEnd() && nowMs - it.value() <= kResendWindowMs;
 }
 
 } // namespace service

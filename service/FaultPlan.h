@@ -51,8 +51,8 @@ public:
 
 private:
     static constexpr qint64 kResendWindowMs = 10000;
-    QList<Fault> mFaults;
-    QHash<QByteArray, qint64> mResets; // request fingerprint -> when it was reset
+    QList<Fault> m_faults;
+    QHash<QByteArray, qint64> m_resets; // request fingerprint -> when it was reset
 };
 
 QString faultKindName(FaultKind kind);

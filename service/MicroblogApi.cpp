@@ -156,10 +156,10 @@ HttpReply usersPage(ReplyWriter& writer, const QList<User>& users, const CursorP
 } // namespace
 
 MicroblogApi::MicroblogApi(Store& store, QString baseUrl, QString clientName)
-    : mStore(store), mBaseUrl(std::move(baseUrl)), mClientName(std::move(clientName))
+    : m_store(store), m_baseUrl(std::move(baseUrl)), m_clientName(std::move(clientName))
 {
     const auto route = [this](const char* method, const char* pattern, Handler handler) {
-        mRoutes.append({method, QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(pattern))), handler});
+        m_routes.append({method, QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(pattern))), handler});
     };
     route("GET", R"(statuses/home_timeline\.xml)", &MicroblogApi::homeTimeline);
     route("GET", R"(statuses/mentions\.xml)", &MicroblogApi::mentions);
@@ -194,7 +194,7 @@ MicroblogApi::MicroblogApi(Store& store, QString baseUrl, QString clientName)
 MicroblogApi::Match MicroblogApi::match(const QByteArray& method, const QString& path) const
 {
     bool pathKnown = false;
-    for (const Route& r : mRoutes) {
+    for (const Route& r : m_routes) {
         if (r.pattern.match(path).hasMatch()) {
             if (r.method == method)
                 return Match::Found;
@@ -207,16 +207,16 @@ MicroblogApi::Match MicroblogApi::match(const QByteArray& method, const QString&
 HttpReply MicroblogApi::handle(const ServiceRequest& request, const QString& path, qint64 userId)
 {
     try {
-        for (const Route& r : mRoutes) {
+        for (const Route& r : m_routes) {
             if (r.method != request.method)
                 continue;
             const QRegularExpressionMatch m = r.pattern.match(path);
             if (!m.hasMatch())
                 continue;
-            Call call{request, m.capturedTexts().mid(1), userId, ReplyWriter(mStore, mBaseUrl, userId)};
+            Call call{request, m.capturedTexts().mid(1), userId, ReplyWriter(m_store, m_baseUrl, userId)};
             // Every write of one request lands whole or not at all.
             HttpReply reply;
-            mStore.db().transaction([&] { reply = (this->*r.handler)(call); });
+            m_store.db().transaction([&] { reply = (this->*r.handler)(call); });
             return reply;
         }
         fail(404, errors::NoSuchOperation, QStringLiteral("no such operation"));
@@ -229,7 +229,7 @@ HttpReply MicroblogApi::handle(const ServiceRequest& request, const QString& pat
 
 Status MicroblogApi::postableStatus(qint64 id)
 {
-    const std::optional<Status> s = mStore.status(id);
+    const std::optional<Status> s = m_store.status(id);
     if (!s)
         fail(400, errors::PostNotFound, QStringLiteral("post does not exist"));
     return *s;
@@ -239,7 +239,7 @@ User MicroblogApi::userFromPath(const Call& call, int capture)
 {
     const QString text = capture >= 0 && capture < call.captures.size() ? call.captures.at(capture) : QString();
     const qint64 id = text.isEmpty() ? call.userId : readId(text, "user_id");
-    const std::optional<User> u = mStore.user(id);
+    const std::optional<User> u = m_store.user(id);
     if (!u)
         fail(400, errors::UserNotFound, QStringLiteral("user does not exist"));
     return *u;
@@ -249,21 +249,21 @@ qint64 MicroblogApi::repostOf(const Status& status, const QString& text, qint64 
 {
     // A repost always quotes the original post, also when it reposts a repost.
     const qint64 rootId = status.retweetedId ? status.retweetedId : status.id;
-    if (!mStore.status(rootId))
+    if (!m_store.status(rootId))
         fail(400, errors::PostNotFound, QStringLiteral("post does not exist"));
     Status repost;
     repost.userId = userId;
     repost.text = text.trimmed().isEmpty() ? QStringLiteral("转发微博") : text;
-    repost.sourceName = mClientName;
-    repost.sourceUrl = mBaseUrl + QStringLiteral("/client");
+    repost.sourceName = m_clientName;
+    repost.sourceUrl = m_baseUrl + QStringLiteral("/client");
     repost.retweetedId = rootId;
-    return mStore.addStatus(repost);
+    return m_store.addStatus(repost);
 }
 
 Group MicroblogApi::ownGroup(const Call& call)
 {
     const qint64 ownerId = readId(call.captures.at(0), "user_id");
-    const std::optional<Group> g = mStore.group(readId(call.captures.at(1), "list_id"));
+    const std::optional<Group> g = m_store.group(readId(call.captures.at(1), "list_id"));
     // Follow groups are private: only their owner reads them.
     if (ownerId != call.userId || !g || g->ownerId != call.userId)
         fail(400, errors::GroupNotFound, QStringLiteral("follow group does not exist"));
@@ -274,30 +274,30 @@ Group MicroblogApi::ownGroup(const Call& call)
 
 HttpReply MicroblogApi::homeTimeline(Call& call)
 {
-    return xml(call.writer.statuses(mStore.homeTimeline(call.userId, readPaging(call.request))));
+    return xml(call.writer.statuses(m_store.homeTimeline(call.userId, readPaging(call.request))));
 }
 
 HttpReply MicroblogApi::mentions(Call& call)
 {
-    return xml(call.writer.statuses(mStore.mentions(call.userId, readPaging(call.request))));
+    return xml(call.writer.statuses(m_store.mentions(call.userId, readPaging(call.request))));
 }
 
 HttpReply MicroblogApi::commentsToMe(Call& call)
 {
-    return xml(call.writer.comments(mStore.commentsToMe(call.userId, readPaging(call.request))));
+    return xml(call.writer.comments(m_store.commentsToMe(call.userId, readPaging(call.request))));
 }
 
 HttpReply MicroblogApi::userTimeline(Call& call)
 {
     const User owner = userFromPath(call, 0);
-    return xml(call.writer.statuses(mStore.userTimeline(owner.id, readPaging(call.request))));
+    return xml(call.writer.statuses(m_store.userTimeline(owner.id, readPaging(call.request))));
 }
 
 HttpReply MicroblogApi::favorites(Call& call)
 {
     const User owner = userFromPath(call, 0);
     const Paging p = readPaging(call.request);
-    return xml(call.writer.statuses(mStore.favorites(owner.id, p.page, p.count)));
+    return xml(call.writer.statuses(m_store.favorites(owner.id, p.page, p.count)));
 }
 
 HttpReply MicroblogApi::groupStatuses(Call& call)
@@ -308,14 +308,14 @@ HttpReply MicroblogApi::groupStatuses(Call& call)
     const GroupFeature f = feature == 1 ? GroupFeature::Originals
         : feature == 2                  ? GroupFeature::Pictures
                                         : GroupFeature::All;
-    return xml(call.writer.statuses(mStore.groupTimeline(g.id, p, f)));
+    return xml(call.writer.statuses(m_store.groupTimeline(g.id, p, f)));
 }
 
 HttpReply MicroblogApi::search(Call& call)
 {
     const QString query = call.request.param(QStringLiteral("q")).trimmed();
     const Paging p = readPaging(call.request);
-    return xml(call.writer.searchResult(query.isEmpty() ? QList<Status>() : mStore.search(query, p.page, p.count)));
+    return xml(call.writer.searchResult(query.isEmpty() ? QList<Status>() : m_store.search(query, p.page, p.count)));
 }
 
 // ---- comments and counts --------------------------------------------------------------------
@@ -324,7 +324,7 @@ HttpReply MicroblogApi::comments(Call& call)
 {
     const Status s = postableStatus(requiredId(call.request, "id"));
     const Paging p = readPaging(call.request);
-    return xml(call.writer.comments(mStore.comments(s.id, p.page, p.count)));
+    return xml(call.writer.comments(m_store.comments(s.id, p.page, p.count)));
 }
 
 HttpReply MicroblogApi::counts(Call& call)
@@ -338,7 +338,7 @@ HttpReply MicroblogApi::counts(Call& call)
         fail(400, errors::ParameterInvalid, QStringLiteral("at most 100 ids"));
     for (const QString& part : parts) {
         const qint64 id = readId(part.trimmed(), "ids");
-        if (mStore.status(id) && !known.contains(id))
+        if (m_store.status(id) && !known.contains(id))
             known.append(id);
     }
     return xml(call.writer.counts(known));
@@ -346,7 +346,7 @@ HttpReply MicroblogApi::counts(Call& call)
 
 HttpReply MicroblogApi::unread(Call& call)
 {
-    return xml(call.writer.unread(mStore.unread(call.userId)));
+    return xml(call.writer.unread(m_store.unread(call.userId)));
 }
 
 HttpReply MicroblogApi::resetCount(Call& call)
@@ -354,7 +354,7 @@ HttpReply MicroblogApi::resetCount(Call& call)
     const int type = readInt(call.request, "type", 0, 0, 1000);
     if (type < int(UnreadKind::Comments) || type > int(UnreadKind::Followers))
         fail(400, errors::ParameterInvalid, QStringLiteral("parameter type is invalid"));
-    mStore.resetUnread(call.userId, UnreadKind(type));
+    m_store.resetUnread(call.userId, UnreadKind(type));
     return xml(call.writer.result(true));
 }
 
@@ -365,16 +365,16 @@ HttpReply MicroblogApi::update(Call& call)
     Status s;
     s.userId = call.userId;
     s.text = requiredText(call.request, "status", kPostUnits);
-    s.sourceName = mClientName;
-    s.sourceUrl = mBaseUrl + QStringLiteral("/client");
+    s.sourceName = m_clientName;
+    s.sourceUrl = m_baseUrl + QStringLiteral("/client");
     s.inReplyToStatusId = optionalId(call.request, "in_reply_to_status_id");
-    if (s.inReplyToStatusId && !mStore.status(s.inReplyToStatusId))
+    if (s.inReplyToStatusId && !m_store.status(s.inReplyToStatusId))
         fail(400, errors::PostNotFound, QStringLiteral("post does not exist"));
     s.latitude = readCoordinate(call.request, "lat", 90);
     s.longitude = readCoordinate(call.request, "long", 180);
     if (s.latitude.has_value() != s.longitude.has_value())
         fail(400, errors::ParameterInvalid, QStringLiteral("lat and long go together"));
-    return xml(call.writer.status(*mStore.status(mStore.addStatus(s))));
+    return xml(call.writer.status(*m_store.status(m_store.addStatus(s))));
 }
 
 HttpReply MicroblogApi::upload(Call& call)
@@ -391,10 +391,10 @@ HttpReply MicroblogApi::upload(Call& call)
     s.text = call.request.param(QStringLiteral("status")).trimmed().isEmpty()
         ? QStringLiteral("分享图片")
         : requiredText(call.request, "status", kPostUnits);
-    s.sourceName = mClientName;
-    s.sourceUrl = mBaseUrl + QStringLiteral("/client");
-    s.pictureId = mStore.addPicture(pictures->large, pictures->middle, pictures->thumbnail);
-    return xml(call.writer.status(*mStore.status(mStore.addStatus(s))));
+    s.sourceName = m_clientName;
+    s.sourceUrl = m_baseUrl + QStringLiteral("/client");
+    s.pictureId = m_store.addPicture(pictures->large, pictures->middle, pictures->thumbnail);
+    return xml(call.writer.status(*m_store.status(m_store.addStatus(s))));
 }
 
 HttpReply MicroblogApi::repost(Call& call)
@@ -418,11 +418,11 @@ HttpReply MicroblogApi::repost(Call& call)
         c.statusId = target;
         c.userId = call.userId;
         c.text = commentText;
-        c.sourceName = mClientName;
-        c.sourceUrl = mBaseUrl + QStringLiteral("/client");
-        mStore.addComment(c);
+        c.sourceName = m_clientName;
+        c.sourceUrl = m_baseUrl + QStringLiteral("/client");
+        m_store.addComment(c);
     }
-    return xml(call.writer.status(*mStore.status(id)));
+    return xml(call.writer.status(*m_store.status(id)));
 }
 
 HttpReply MicroblogApi::comment(Call& call)
@@ -432,11 +432,11 @@ HttpReply MicroblogApi::comment(Call& call)
     c.statusId = s.id;
     c.userId = call.userId;
     c.text = requiredText(call.request, "comment", kCommentUnits);
-    c.sourceName = mClientName;
-    c.sourceUrl = mBaseUrl + QStringLiteral("/client");
+    c.sourceName = m_clientName;
+    c.sourceUrl = m_baseUrl + QStringLiteral("/client");
     c.replyCommentId = optionalId(call.request, "cid");
     if (c.replyCommentId) {
-        const std::optional<Comment> answered = mStore.comment(c.replyCommentId);
+        const std::optional<Comment> answered = m_store.comment(c.replyCommentId);
         if (!answered || answered->statusId != s.id)
             fail(400, errors::CommentNotFound, QStringLiteral("target comment does not exist"));
     }
@@ -444,13 +444,13 @@ HttpReply MicroblogApi::comment(Call& call)
         checkText(c.text, kPostUnits);
         repostOf(s, c.text, call.userId);
     }
-    return xml(call.writer.comment(*mStore.comment(mStore.addComment(c))));
+    return xml(call.writer.comment(*m_store.comment(m_store.addComment(c))));
 }
 
 HttpReply MicroblogApi::favoriteCreate(Call& call)
 {
     const Status s = postableStatus(readId(call.captures.at(0), "id"));
-    if (!mStore.addFavorite(call.userId, s.id))
+    if (!m_store.addFavorite(call.userId, s.id))
         fail(400, errors::AlreadyFavorite, QStringLiteral("post is a favourite already"));
     return xml(call.writer.status(s));
 }
@@ -458,7 +458,7 @@ HttpReply MicroblogApi::favoriteCreate(Call& call)
 HttpReply MicroblogApi::favoriteDestroy(Call& call)
 {
     const Status s = postableStatus(readId(call.captures.at(0), "id"));
-    if (!mStore.removeFavorite(call.userId, s.id))
+    if (!m_store.removeFavorite(call.userId, s.id))
         fail(400, errors::NotFavorite, QStringLiteral("post is not a favourite"));
     return xml(call.writer.status(s));
 }
@@ -469,7 +469,7 @@ HttpReply MicroblogApi::destroy(Call& call)
     if (s.userId != call.userId)
         fail(403, errors::NotYourPost, QStringLiteral("only its author deletes a post"));
     QByteArray body = call.writer.status(s);
-    mStore.deleteStatus(s.id);
+    m_store.deleteStatus(s.id);
     return xml(std::move(body));
 }
 
@@ -479,16 +479,16 @@ HttpReply MicroblogApi::friends(Call& call)
 {
     const User owner = userFromPath(call, 0);
     const CursorPage page = readCursorPage(call.request);
-    return usersPage(call.writer, mStore.friends(owner.id, page.cursor, page.count), page,
-                     mStore.friendsCount(owner.id));
+    return usersPage(call.writer, m_store.friends(owner.id, page.cursor, page.count), page,
+                     m_store.friendsCount(owner.id));
 }
 
 HttpReply MicroblogApi::followers(Call& call)
 {
     const User owner = userFromPath(call, 0);
     const CursorPage page = readCursorPage(call.request);
-    return usersPage(call.writer, mStore.followers(owner.id, page.cursor, page.count), page,
-                     mStore.followersCount(owner.id));
+    return usersPage(call.writer, m_store.followers(owner.id, page.cursor, page.count), page,
+                     m_store.followersCount(owner.id));
 }
 
 HttpReply MicroblogApi::groups(Call& call)
@@ -496,22 +496,22 @@ HttpReply MicroblogApi::groups(Call& call)
     if (readId(call.captures.at(0), "user_id") != call.userId)
         fail(403, errors::GroupsPrivate, QStringLiteral("only the owner reads the follow groups"));
     const CursorPage page = readCursorPage(call.request);
-    const QList<Group> groups = mStore.groups(call.userId, page.cursor, page.count);
-    return xml(call.writer.lists(groups, page.next(groups.size(), mStore.groupsCount(call.userId)), page.previous()));
+    const QList<Group> groups = m_store.groups(call.userId, page.cursor, page.count);
+    return xml(call.writer.lists(groups, page.next(groups.size(), m_store.groupsCount(call.userId)), page.previous()));
 }
 
 HttpReply MicroblogApi::groupMembers(Call& call)
 {
     const Group g = ownGroup(call);
     const CursorPage page = readCursorPage(call.request);
-    return usersPage(call.writer, mStore.groupMembers(g.id, page.cursor, page.count), page,
-                     mStore.groupMembersCount(g.id));
+    return usersPage(call.writer, m_store.groupMembers(g.id, page.cursor, page.count), page,
+                     m_store.groupMembersCount(g.id));
 }
 
 HttpReply MicroblogApi::correspondents(Call& call)
 {
     const CursorPage page = readCursorPage(call.request);
-    return xml(call.writer.correspondents(mStore.correspondents(call.userId, page.cursor, page.count)));
+    return xml(call.writer.correspondents(m_store.correspondents(call.userId, page.cursor, page.count)));
 }
 
 HttpReply MicroblogApi::verifyCredentials(Call& call)
@@ -523,9 +523,9 @@ HttpReply MicroblogApi::showUser(Call& call)
 {
     std::optional<User> u;
     if (call.request.has(QStringLiteral("screen_name")))
-        u = mStore.userByScreenName(call.request.param(QStringLiteral("screen_name")));
+        u = m_store.userByScreenName(call.request.param(QStringLiteral("screen_name")));
     else if (call.request.has(QStringLiteral("user_id")))
-        u = mStore.user(requiredId(call.request, "user_id"));
+        u = m_store.user(requiredId(call.request, "user_id"));
     else
         fail(400, errors::ParameterMissing, QStringLiteral("parameter screen_name is missing"));
     if (!u)
@@ -535,10 +535,10 @@ HttpReply MicroblogApi::showUser(Call& call)
 
 HttpReply MicroblogApi::showFriendship(Call& call)
 {
-    const std::optional<User> source = mStore.user(call.request.has(QStringLiteral("source_id"))
+    const std::optional<User> source = m_store.user(call.request.has(QStringLiteral("source_id"))
                                                        ? requiredId(call.request, "source_id")
                                                        : call.userId);
-    const std::optional<User> target = mStore.user(requiredId(call.request, "target_id"));
+    const std::optional<User> target = m_store.user(requiredId(call.request, "target_id"));
     if (!source || !target)
         fail(400, errors::UserNotFound, QStringLiteral("user does not exist"));
     return xml(call.writer.relationship(*source, *target));
@@ -546,22 +546,22 @@ HttpReply MicroblogApi::showFriendship(Call& call)
 
 HttpReply MicroblogApi::createFriendship(Call& call)
 {
-    const std::optional<User> target = mStore.user(requiredId(call.request, "user_id"));
+    const std::optional<User> target = m_store.user(requiredId(call.request, "user_id"));
     if (!target)
         fail(400, errors::UserNotFound, QStringLiteral("user does not exist"));
     if (target->id == call.userId)
         fail(400, errors::FollowSelf, QStringLiteral("an account cannot follow itself"));
-    if (!mStore.follow(call.userId, target->id))
+    if (!m_store.follow(call.userId, target->id))
         fail(400, errors::AlreadyFollowing, QStringLiteral("already following"));
     return xml(call.writer.user(*target));
 }
 
 HttpReply MicroblogApi::destroyFriendship(Call& call)
 {
-    const std::optional<User> target = mStore.user(requiredId(call.request, "user_id"));
+    const std::optional<User> target = m_store.user(requiredId(call.request, "user_id"));
     if (!target)
         fail(400, errors::UserNotFound, QStringLiteral("user does not exist"));
-    if (!mStore.unfollow(call.userId, target->id))
+    if (!m_store.unfollow(call.userId, target->id))
         fail(400, errors::NotFollowing, QStringLiteral("not following"));
     return xml(call.writer.user(*target));
 }

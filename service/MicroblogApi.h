@@ -74,10 +74,10 @@ private:
     // The follow group of the path's user and group ids, when the account asking owns it.
     Group ownGroup(const Call& call);
 
-    Store& mStore;
-    QString mBaseUrl;
-    QString mClientName;
-    QList<Route> mRoutes;
+    Store& m_store;
+    QString m_baseUrl;
+    QString m_clientName;
+    QList<Route> m_routes;
 };
 
 } // namespace service

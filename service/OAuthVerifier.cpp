@@ -8,10 +8,10 @@ namespace service {
 
 OAuthVerifier::OAuthVerifier(QString consumerKey, QString consumerSecret,
                              TokenSecretLookup tokenSecret, Clock clock)
-    : mConsumerKey(std::move(consumerKey)),
-      mConsumerSecret(std::move(consumerSecret)),
-      mTokenSecret(std::move(tokenSecret)),
-      mClock(std::move(clock))
+    : m_consumerKey(std::move(consumerKey)),
+      m_consumerSecret(std::move(consumerSecret)),
+      m_tokenSecret(std::move(tokenSecret)),
+      m_clock(std::move(clock))
 {
 }
 
@@ -25,9 +25,9 @@ OAuthVerdict OAuthVerifier::refuse(int code, const QString& reason) const
 
 void OAuthVerifier::forgetOldNonces(qint64 now)
 {
-    for (auto it = mSeenNonces.begin(); it != mSeenNonces.end();) {
+    for (auto it = m_seenNonces.begin(); it != m_seenNonces.end();) {
         if (it.value() < now - kTimestampWindow)
-            it = mSeenNonces.erase(it);
+            it = m_seenNonces.erase(it);
         else
             ++it;
     }
@@ -63,7 +63,7 @@ OAuthVerdict OAuthVerifier::verify(const SignedRequest& request, bool needsToken
             signedParameters.append({name, value});
     }
 
-    if (oauthValues.value(QStringLiteral("oauth_consumer_key")) != mConsumerKey)
+    if (oauthValues.value(QStringLiteral("oauth_consumer_key")) != m_consumerKey)
         return refuse(errors::ConsumerUnknown, QStringLiteral("consumer key unknown"));
     if (oauthValues.value(QStringLiteral("oauth_signature_method")) != QLatin1String("HMAC-SHA1"))
         return refuse(errors::SignatureMethodUnsupported, QStringLiteral("signature method unsupported"));
@@ -76,14 +76,14 @@ OAuthVerdict OAuthVerifier::verify(const SignedRequest& request, bool needsToken
     const qint64 timestamp = oauthValues.value(QStringLiteral("oauth_timestamp")).toLongLong(&timestampOk);
     if (nonce.isEmpty() || !timestampOk)
         return refuse(errors::OAuthMissing, QStringLiteral("nonce or timestamp missing"));
-    const qint64 now = mClock();
+    const qint64 now = m_clock();
     if (timestamp < now - kTimestampWindow || timestamp > now + kTimestampWindow)
         return refuse(errors::TimestampRefused, QStringLiteral("timestamp refused"));
 
     const QString token = oauthValues.value(QStringLiteral("oauth_token"));
     QString tokenSecret;
     if (!token.isEmpty()) {
-        const std::optional<QString> secret = mTokenSecret(token);
+        const std::optional<QString> secret = m_tokenSecret(token);
         if (!secret)
             return refuse(errors::TokenUnknown, QStringLiteral("token unknown or expired"));
         tokenSecret = *secret;
@@ -93,18 +93,18 @@ OAuthVerdict OAuthVerifier::verify(const SignedRequest& request, bool needsToken
 
     const QByteArray expected = oauth::hmacSha1Signature(
         oauth::signatureBaseString(request.method, request.baseUri, signedParameters),
-        mConsumerSecret, tokenSecret);
+        m_consumerSecret, tokenSecret);
     if (!sameBytes(expected, oauthValues.value(QStringLiteral("oauth_signature")).toUtf8()))
         return refuse(errors::SignatureInvalid, QStringLiteral("signature invalid"));
 
     // Only a request with a valid signature uses up its nonce, so a forged request cannot
     // block a genuine one.
     forgetOldNonces(now);
-    const QString nonceKey = QStringList{mConsumerKey, token, QString::number(timestamp), nonce}
+    const QString nonceKey = QStringList{m_consumerKey, token, QString::number(timestamp), nonce}
                                  .join(QChar(0x1f));
-    if (mSeenNonces.contains(nonceKey))
+    if (m_seenNonces.contains(nonceKey))
         return refuse(errors::NonceUsed, QStringLiteral("nonce used before"));
-    mSeenNonces.insert(nonceKey, timestamp);
+    m_seenNonces.insert(nonceKey, timestamp);
 
     OAuthVerdict verdict;
     verdict.accepted = true;

@@ -47,11 +47,11 @@ private:
     OAuthVerdict refuse(int code, const QString& reason) const;
     void forgetOldNonces(qint64 now);
 
-    QString mConsumerKey;
-    QString mConsumerSecret;
-    TokenSecretLookup mTokenSecret;
-    Clock mClock;
-    QHash<QString, qint64> mSeenNonces; // consumer, token, timestamp, nonce -> timestamp
+    QString m_consumerKey;
+    QString m_consumerSecret;
+    TokenSecretLookup m_tokenSecret;
+    Clock m_clock;
+    QHash<QString, qint64> m_seenNonces; // consumer, token, timestamp, nonce -> timestamp
 };
 
 } // namespace service

@@ -24,15 +24,15 @@ QString flag(bool value)
 } // namespace
 
 ReplyWriter::ReplyWriter(Store& store, QString baseUrl, qint64 viewerId)
-    : mStore(store), mBaseUrl(std::move(baseUrl)), mViewerId(viewerId), mSeedBaseUrl(store.seedBaseUrl())
+    : m_store(store), m_baseUrl(std::move(baseUrl)), m_viewerId(viewerId), m_seedBaseUrl(store.seedBaseUrl())
 {
 }
 
 QString ReplyWriter::rebased(const QString& text) const
 {
-    if (mSeedBaseUrl.isEmpty() || mSeedBaseUrl == mBaseUrl || !text.contains(mSeedBaseUrl))
+    if (m_seedBaseUrl.isEmpty() || m_seedBaseUrl == m_baseUrl || !text.contains(m_seedBaseUrl))
         return text;
-    return QString(text).replace(mSeedBaseUrl + QLatin1Char('/'), mBaseUrl + QLatin1Char('/'));
+    return QString(text).replace(m_seedBaseUrl + QLatin1Char('/'), m_baseUrl + QLatin1Char('/'));
 }
 
 QByteArray ReplyWriter::document(const std::function<void(QXmlStreamWriter&)>& body)
@@ -119,20 +119,20 @@ void ReplyWriter::writeStatus(QXmlStreamWriter& w, const Status& s, const char* 
     // Post and comment texts carry &, <, > and " as HTML entities, as the service's texts do.
     w.writeTextElement(QStringLiteral("text"), rebased(s.text).toHtmlEscaped());
     writeSource(w, s.sourceName, s.sourceUrl);
-    w.writeTextElement(QStringLiteral("favorited"), flag(mViewerId && mStore.isFavorite(mViewerId, s.id)));
+    w.writeTextElement(QStringLiteral("favorited"), flag(m_viewerId && m_store.isFavorite(m_viewerId, s.id)));
     w.writeTextElement(QStringLiteral("truncated"), flag(false));
     std::optional<Status> repliedTo;
     std::optional<User> repliedUser;
     if (s.inReplyToStatusId) {
-        repliedTo = mStore.status(s.inReplyToStatusId, true);
+        repliedTo = m_store.status(s.inReplyToStatusId, true);
         if (repliedTo)
-            repliedUser = mStore.user(repliedTo->userId);
+            repliedUser = m_store.user(repliedTo->userId);
     }
     w.writeTextElement(QStringLiteral("in_reply_to_status_id"), s.inReplyToStatusId ? number(s.inReplyToStatusId) : QString());
     w.writeTextElement(QStringLiteral("in_reply_to_user_id"), repliedUser ? number(repliedUser->id) : QString());
     w.writeTextElement(QStringLiteral("in_reply_to_screen_name"), repliedUser ? repliedUser->screenName : QString());
     if (!s.pictureId.isEmpty()) {
-        const QString pic = mBaseUrl + QStringLiteral("/pic/%1/") + s.pictureId + QStringLiteral(".jpg");
+        const QString pic = m_baseUrl + QStringLiteral("/pic/%1/") + s.pictureId + QStringLiteral(".jpg");
         w.writeTextElement(QStringLiteral("thumbnail_pic"), pic.arg(QStringLiteral("thumbnail")));
         w.writeTextElement(QStringLiteral("bmiddle_pic"), pic.arg(QStringLiteral("bmiddle")));
         w.writeTextElement(QStringLiteral("original_pic"), pic.arg(QStringLiteral("large")));
@@ -145,11 +145,11 @@ void ReplyWriter::writeStatus(QXmlStreamWriter& w, const Status& s, const char* 
         w.writeEndElement();
     }
     if (withUser) {
-        if (const std::optional<User> author = mStore.user(s.userId))
+        if (const std::optional<User> author = m_store.user(s.userId))
             writeUser(w, *author, false);
     }
     if (s.retweetedId) {
-        if (const std::optional<Status> quoted = mStore.status(s.retweetedId, true))
+        if (const std::optional<Status> quoted = m_store.status(s.retweetedId, true))
             writeStatus(w, *quoted, "retweeted_status", true);
     }
     w.writeEndElement();
@@ -164,17 +164,17 @@ void ReplyWriter::writeUser(QXmlStreamWriter& w, const User& u, bool withStatus,
     w.writeTextElement(QStringLiteral("location"), u.location);
     w.writeTextElement(QStringLiteral("description"), u.description);
     w.writeTextElement(QStringLiteral("url"), u.url);
-    w.writeTextElement(QStringLiteral("profile_image_url"), mBaseUrl + QStringLiteral("/avatar/%1/50.jpg").arg(u.id));
+    w.writeTextElement(QStringLiteral("profile_image_url"), m_baseUrl + QStringLiteral("/avatar/%1/50.jpg").arg(u.id));
     w.writeTextElement(QStringLiteral("gender"), u.gender);
-    w.writeTextElement(QStringLiteral("followers_count"), number(mStore.followersCount(u.id)));
-    w.writeTextElement(QStringLiteral("friends_count"), number(mStore.friendsCount(u.id)));
-    w.writeTextElement(QStringLiteral("statuses_count"), number(mStore.statusesCount(u.id)));
-    w.writeTextElement(QStringLiteral("favourites_count"), number(mStore.favouritesCount(u.id)));
+    w.writeTextElement(QStringLiteral("followers_count"), number(m_store.followersCount(u.id)));
+    w.writeTextElement(QStringLiteral("friends_count"), number(m_store.friendsCount(u.id)));
+    w.writeTextElement(QStringLiteral("statuses_count"), number(m_store.statusesCount(u.id)));
+    w.writeTextElement(QStringLiteral("favourites_count"), number(m_store.favouritesCount(u.id)));
     w.writeTextElement(QStringLiteral("created_at"), formatDate(u.createdAt));
-    w.writeTextElement(QStringLiteral("following"), flag(mViewerId && mStore.isFollowing(mViewerId, u.id)));
+    w.writeTextElement(QStringLiteral("following"), flag(m_viewerId && m_store.isFollowing(m_viewerId, u.id)));
     w.writeTextElement(QStringLiteral("verified"), flag(u.verified));
     if (withStatus) {
-        if (const std::optional<Status> latest = mStore.latestStatus(u.id))
+        if (const std::optional<Status> latest = m_store.latestStatus(u.id))
             writeStatus(w, *latest, "status", false);
     }
     w.writeEndElement();
@@ -187,17 +187,17 @@ void ReplyWriter::writeComment(QXmlStreamWriter& w, const Comment& c)
     w.writeTextElement(QStringLiteral("id"), number(c.id));
     w.writeTextElement(QStringLiteral("text"), c.text.toHtmlEscaped());
     writeSource(w, c.sourceName, c.sourceUrl);
-    if (const std::optional<User> author = mStore.user(c.userId))
+    if (const std::optional<User> author = m_store.user(c.userId))
         writeUser(w, *author, false);
-    if (const std::optional<Status> commented = mStore.status(c.statusId, true))
+    if (const std::optional<Status> commented = m_store.status(c.statusId, true))
         writeStatus(w, *commented, "status", true);
     if (c.replyCommentId) {
-        if (const std::optional<Comment> answered = mStore.comment(c.replyCommentId)) {
+        if (const std::optional<Comment> answered = m_store.comment(c.replyCommentId)) {
             w.writeStartElement(QStringLiteral("reply_comment"));
             w.writeTextElement(QStringLiteral("created_at"), formatDate(answered->createdAt));
             w.writeTextElement(QStringLiteral("id"), number(answered->id));
             w.writeTextElement(QStringLiteral("text"), answered->text.toHtmlEscaped());
-            if (const std::optional<User> author = mStore.user(answered->userId))
+            if (const std::optional<User> author = m_store.user(answered->userId))
                 writeUser(w, *author, false);
             w.writeEndElement();
         }
@@ -212,9 +212,9 @@ void ReplyWriter::writeGroup(QXmlStreamWriter& w, const Group& g)
     w.writeTextElement(QStringLiteral("name"), g.name);
     w.writeTextElement(QStringLiteral("mode"), QStringLiteral("private"));
     w.writeTextElement(QStringLiteral("description"), g.description);
-    w.writeTextElement(QStringLiteral("member_count"), number(mStore.groupMembersCount(g.id)));
+    w.writeTextElement(QStringLiteral("member_count"), number(m_store.groupMembersCount(g.id)));
     w.writeTextElement(QStringLiteral("created_at"), formatDate(g.createdAt));
-    if (const std::optional<User> owner = mStore.user(g.ownerId))
+    if (const std::optional<User> owner = m_store.user(g.ownerId))
         writeUser(w, *owner, false);
     w.writeEndElement();
 }
@@ -297,8 +297,8 @@ QByteArray ReplyWriter::counts(const QList<qint64>& statusIds)
         for (const qint64 id : statusIds) {
             w.writeStartElement(QStringLiteral("count"));
             w.writeTextElement(QStringLiteral("id"), number(id));
-            w.writeTextElement(QStringLiteral("comments"), number(mStore.commentCount(id)));
-            w.writeTextElement(QStringLiteral("rt"), number(mStore.repostCount(id)));
+            w.writeTextElement(QStringLiteral("comments"), number(m_store.commentCount(id)));
+            w.writeTextElement(QStringLiteral("rt"), number(m_store.repostCount(id)));
             w.writeEndElement();
         }
         w.writeEndElement();
@@ -319,8 +319,8 @@ QByteArray ReplyWriter::unread(const UnreadCounts& counts)
 
 QByteArray ReplyWriter::relationship(const User& source, const User& target)
 {
-    const bool sourceFollowsTarget = mStore.isFollowing(source.id, target.id);
-    const bool targetFollowsSource = mStore.isFollowing(target.id, source.id);
+    const bool sourceFollowsTarget = m_store.isFollowing(source.id, target.id);
+    const bool targetFollowsSource = m_store.isFollowing(target.id, source.id);
     return document([&](QXmlStreamWriter& w) {
         w.writeStartElement(QStringLiteral("relationship"));
         auto side = [&](const char* element, const User& u, bool following, bool followedBy) {

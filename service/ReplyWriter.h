@@ -61,10 +61,10 @@ private:
     void writeSource(QXmlStreamWriter& w, const QString& name, const QString& url);
     void writeGroup(QXmlStreamWriter& w, const Group& g);
 
-    Store& mStore;
-    QString mBaseUrl;
-    qint64 mViewerId;
-    QString mSeedBaseUrl;
+    Store& m_store;
+    QString m_baseUrl;
+    qint64 m_viewerId;
+    QString m_seedBaseUrl;
 };
 
 } // namespace service

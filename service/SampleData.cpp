@@ -194,7 +194,7 @@ const QStringList kReplies = {"是的，下次一起", "谢谢[嘻嘻]", "哈哈
 class Seeder {
 public:
     Seeder(Store& store, const QString& baseUrl, qint64 now, int archivePosts)
-        : mStore(store), mBaseUrl(baseUrl), mNow(now), mArchivePosts(archivePosts)
+        : m_store(store), m_baseUrl(baseUrl), m_now(now), m_archivePosts(archivePosts)
     {
     }
 
@@ -213,12 +213,12 @@ public:
     }
 
 private:
-    int roll(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(mRng)); }
+    int roll(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(m_rng)); }
     bool chance(int percent) { return roll(100) < percent; }
     template <typename T>
     const T& pick(const QList<T>& list) { return list.at(roll(int(list.size()))); }
 
-    QString nameOf(qint64 id) const { return mNames.value(id); }
+    QString nameOf(qint64 id) const { return m_names.value(id); }
 
     void addUsers()
     {
@@ -231,12 +231,12 @@ private:
                     u.password = QString::fromLatin1(login.password);
                 }
             u.profile = User{p.id, QString::fromUtf8(p.screenName), QString::fromUtf8(p.location),
-                             QString::fromUtf8(p.description), QString(), QString::fromLatin1(p.gender), p.verified, mNow - (400 + roll(1100)) * kDay};
-            mStore.addUser(u);
-            mNames.insert(p.id, u.profile.screenName);
-            mSentences.insert(p.id, p.sentences);
-            mTopics.insert(p.id, p.topics);
-            mMainIds.append(p.id);
+                             QString::fromUtf8(p.description), QString(), QString::fromLatin1(p.gender), p.verified, m_now - (400 + roll(1100)) * kDay};
+            m_store.addUser(u);
+            m_names.insert(p.id, u.profile.screenName);
+            m_sentences.insert(p.id, p.sentences);
+            m_topics.insert(p.id, p.topics);
+            m_mainIds.append(p.id);
         }
         int index = 0;
         for (const QString& adjective : kExtraAdjectives) {
@@ -247,23 +247,23 @@ private:
                 u.profile = User{id, adjective + noun, kExtraCities.at(index % kExtraCities.size()),
                                  QStringLiteral("路过的人，偶尔发发微博。"), QString(),
                                  index % 2 ? QStringLiteral("f") : QStringLiteral("m"), false,
-                                 mNow - (30 + roll(700)) * kDay};
-                mStore.addUser(u);
-                mNames.insert(id, u.profile.screenName);
-                mSentences.insert(id, kEverydaySentences);
-                mExtraIds.append(id);
+                                 m_now - (30 + roll(700)) * kDay};
+                m_store.addUser(u);
+                m_names.insert(id, u.profile.screenName);
+                m_sentences.insert(id, kEverydaySentences);
+                m_extraIds.append(id);
                 ++index;
             }
         }
-        for (const qint64 id : mMainIds + mExtraIds) {
+        for (const qint64 id : m_mainIds + m_extraIds) {
             const AvatarPair avatar = sampleAvatar(quint32(id));
-            mStore.setAvatar(id, avatar.large, avatar.small);
+            m_store.setAvatar(id, avatar.large, avatar.small);
         }
     }
 
     void follow(qint64 from, qint64 to, qint64 daysAgoMax = 60)
     {
-        mStore.follow(from, to, mNow - 3600 - roll(int(daysAgoMax * 24)) * 3600);
+        m_store.follow(from, to, m_now - 3600 - roll(int(daysAgoMax * 24)) * 3600);
     }
 
     void addFollows()
@@ -286,35 +286,35 @@ private:
         // The demo account follows more than one page of people and has more than one page of
         // followers, two of them new since yesterday.
         for (int i = 0; i < 15; ++i)
-            follow(kDemoAccountId, mExtraIds.at(i));
-        for (int i = 0; i < mExtraIds.size(); ++i) {
-            const qint64 extra = mExtraIds.at(i);
+            follow(kDemoAccountId, m_extraIds.at(i));
+        for (int i = 0; i < m_extraIds.size(); ++i) {
+            const qint64 extra = m_extraIds.at(i);
             if (i < 2)
-                mStore.follow(extra, kDemoAccountId, mNow - 3600 * (3 + i * 5));
+                m_store.follow(extra, kDemoAccountId, m_now - 3600 * (3 + i * 5));
             else
                 follow(extra, kDemoAccountId);
             for (int k = 0; k < 3; ++k)
-                follow(extra, pick(mMainIds));
+                follow(extra, pick(m_mainIds));
         }
         for (int i = 0; i < 5; ++i) {
-            follow(kTravel, mExtraIds.at(i));
-            follow(kFood, mExtraIds.at(5 + i));
-            follow(kTech, mExtraIds.at(10 + i));
+            follow(kTravel, m_extraIds.at(i));
+            follow(kFood, m_extraIds.at(5 + i));
+            follow(kTech, m_extraIds.at(10 + i));
         }
     }
 
     void addGroups()
     {
         const auto group = [&](qint64 owner, const char* name, const char* description, QList<qint64> members) {
-            const qint64 id = mStore.addGroup(Group{0, owner, QString::fromUtf8(name), QString::fromUtf8(description),
-                                                    mNow - roll(200) * kDay});
+            const qint64 id = m_store.addGroup(Group{0, owner, QString::fromUtf8(name), QString::fromUtf8(description),
+                                                    m_now - roll(200) * kDay});
             for (const qint64 m : members)
-                mStore.addGroupMember(id, m);
+                m_store.addGroupMember(id, m);
         };
         group(kDemoAccountId, "同学", "大学同学和老朋友",
-              {kFriendAccountId, kRun, kBooks, mExtraIds.at(0), mExtraIds.at(1), mExtraIds.at(2), mExtraIds.at(3)});
+              {kFriendAccountId, kRun, kBooks, m_extraIds.at(0), m_extraIds.at(1), m_extraIds.at(2), m_extraIds.at(3)});
         group(kDemoAccountId, "美食与旅行", "吃喝玩乐", {kFood, kTravel, kPhoto});
-        group(kDemoAccountId, "科技资讯", "", {kTech, kMusic, mExtraIds.at(11), mExtraIds.at(12)});
+        group(kDemoAccountId, "科技资讯", "", {kTech, kMusic, m_extraIds.at(11), m_extraIds.at(12)});
         group(kFriendAccountId, "好友", "", {kDemoAccountId, kRun});
     }
 
@@ -324,7 +324,7 @@ private:
         QString code;
         for (int i = 0; i < 6; ++i)
             code += letters.at(roll(int(letters.size())));
-        return mBaseUrl + QStringLiteral("/s/") + code;
+        return m_baseUrl + QStringLiteral("/s/") + code;
     }
 
     QString mentionFor(qint64 author)
@@ -332,16 +332,16 @@ private:
         // Friends mention the demo account most, so its mentions timeline has something to show.
         if (author == kFriendAccountId || (author != kDemoAccountId && chance(30)))
             return nameOf(kDemoAccountId);
-        qint64 other = pick(mMainIds);
+        qint64 other = pick(m_mainIds);
         while (other == author)
-            other = pick(mMainIds);
+            other = pick(m_mainIds);
         return nameOf(other);
     }
 
     QString originalText(qint64 author)
     {
-        QString text = pick(mSentences.value(author));
-        const QStringList topics = mTopics.value(author);
+        QString text = pick(m_sentences.value(author));
+        const QStringList topics = m_topics.value(author);
         if (!topics.isEmpty() && chance(25))
             text = pick(topics) + text;
         if (chance(author == kFriendAccountId ? 45 : 15))
@@ -359,28 +359,28 @@ private:
     // as it is without them.
     void addArchive()
     {
-        if (mArchivePosts <= 0)
+        if (m_archivePosts <= 0)
             return;
         std::mt19937 rng(19491001);
         const auto roll = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
         QStringList pictures;
         for (quint32 i = 0; i < 8; ++i) {
             const PictureSet set = samplePictures(5003 * (i + 1));
-            pictures.append(mStore.addPicture(set.large, set.middle, set.thumbnail));
+            pictures.append(m_store.addPicture(set.large, set.middle, set.thumbnail));
         }
-        for (int i = mArchivePosts - 1; i >= 0; --i) {
+        for (int i = m_archivePosts - 1; i >= 0; --i) {
             Status s;
-            s.userId = mMainIds.at(roll(int(mMainIds.size())));
-            s.createdAt = mNow - 14 * kDay - qint64(i) * 1800;
-            const QStringList& sentences = mSentences[s.userId];
+            s.userId = m_mainIds.at(roll(int(m_mainIds.size())));
+            s.createdAt = m_now - 14 * kDay - qint64(i) * 1800;
+            const QStringList& sentences = m_sentences[s.userId];
             s.text = sentences.at(roll(int(sentences.size())));
             if (roll(3) == 0)
                 s.text += kEmoticons.at(roll(int(kEmoticons.size())));
             if (roll(5) == 0)
                 s.pictureId = pictures.at(roll(int(pictures.size())));
             s.sourceName = QStringLiteral("网页版");
-            s.sourceUrl = mBaseUrl + QStringLiteral("/client");
-            mStore.addStatus(s);
+            s.sourceUrl = m_baseUrl + QStringLiteral("/client");
+            m_store.addStatus(s);
         }
     }
 
@@ -391,20 +391,20 @@ private:
             qint64 at;
         };
         QList<Plan> plans;
-        for (const qint64 id : mMainIds)
+        for (const qint64 id : m_mainIds)
             for (int i = 0; i < 24; ++i)
                 plans.append({id, 0});
-        for (const qint64 id : mExtraIds)
+        for (const qint64 id : m_extraIds)
             for (int i = 0, n = 2 + roll(3); i < n; ++i)
                 plans.append({id, 0});
         for (Plan& p : plans) {
             // Most posts are recent: the timeline should look alive on first start.
-            const double u = std::uniform_real_distribution<double>(0, 1)(mRng);
-            p.at = mNow - 600 - qint64(u * u * 12 * kDay);
+            const double u = std::uniform_real_distribution<double>(0, 1)(m_rng);
+            p.at = m_now - 600 - qint64(u * u * 12 * kDay);
         }
         // A few posts from the last hour, for the "minutes ago" times.
         for (int i = 0; i < 6; ++i)
-            plans[i * 7].at = mNow - 120 - i * 500;
+            plans[i * 7].at = m_now - 120 - i * 500;
         std::sort(plans.begin(), plans.end(), [](const Plan& a, const Plan& b) { return a.at < b.at; });
 
         int pictureSeed = 1;
@@ -414,19 +414,19 @@ private:
             s.createdAt = plan.at;
             s.sourceName = pick(QStringList{QStringLiteral("网页版"), QStringLiteral("手机客户端"),
                                             QStringLiteral("Corvane HD")});
-            s.sourceUrl = mBaseUrl + QStringLiteral("/client");
-            const bool repost = mPosts.size() > 20 && chance(16);
+            s.sourceUrl = m_baseUrl + QStringLiteral("/client");
+            const bool repost = m_posts.size() > 20 && chance(16);
             if (repost) {
                 // Recent posts get reposted, those with a picture more often.
-                qsizetype targetIndex = mPosts.size() - 1 - roll(std::min<int>(int(mPosts.size()), 60));
+                qsizetype targetIndex = m_posts.size() - 1 - roll(std::min<int>(int(m_posts.size()), 60));
                 if (chance(45)) {
-                    for (qsizetype i = mPosts.size() - 1; i >= 0 && i > mPosts.size() - 80; --i)
-                        if (!mPosts.at(i).pictureId.isEmpty() && mPosts.at(i).userId != plan.author && chance(30)) {
+                    for (qsizetype i = m_posts.size() - 1; i >= 0 && i > m_posts.size() - 80; --i)
+                        if (!m_posts.at(i).pictureId.isEmpty() && m_posts.at(i).userId != plan.author && chance(30)) {
                             targetIndex = i;
                             break;
                         }
                 }
-                const Status& target = mPosts.at(targetIndex);
+                const Status& target = m_posts.at(targetIndex);
                 if (target.userId == plan.author)
                     continue;
                 QString reason = pick(kRepostReasons);
@@ -445,26 +445,26 @@ private:
                 s.text = originalText(plan.author);
                 if (chance(plan.author >= kFirstExtra ? 10 : 24)) {
                     const PictureSet set = samplePictures(quint32(pictureSeed++ * 7919));
-                    s.pictureId = mStore.addPicture(set.large, set.middle, set.thumbnail);
+                    s.pictureId = m_store.addPicture(set.large, set.middle, set.thumbnail);
                 }
                 if (plan.author == kTravel && chance(40)) {
                     s.latitude = 29.6 + roll(600) / 100.0;
                     s.longitude = 91.1 + roll(900) / 100.0;
                 }
             }
-            s.id = mStore.addStatus(s);
-            mPosts.append(s);
+            s.id = m_store.addStatus(s);
+            m_posts.append(s);
         }
         // A feedback post from the demo account to the official one, the newest post of all
         // (ids grow with time, so it is dated after everything above).
         Status feedback;
         feedback.userId = kDemoAccountId;
-        feedback.createdAt = mNow - 60;
+        feedback.createdAt = m_now - 60;
         feedback.text = QStringLiteral("@科凡微博客户端 #科凡微博HD反馈# 版本:1.1.0 横屏的时候能不能把图片显示得再大一点？[呵呵]");
         feedback.sourceName = QStringLiteral("Corvane HD");
-        feedback.sourceUrl = mBaseUrl + QStringLiteral("/client");
-        feedback.id = mStore.addStatus(feedback);
-        mPosts.append(feedback);
+        feedback.sourceUrl = m_baseUrl + QStringLiteral("/client");
+        feedback.id = m_store.addStatus(feedback);
+        m_posts.append(feedback);
     }
 
     void addComments()
@@ -477,7 +477,7 @@ private:
             QString text;
         };
         QList<Plan> plans;
-        for (const Status& post : mPosts) {
+        for (const Status& post : m_posts) {
             const bool demoPost = post.userId == kDemoAccountId;
             if (!demoPost && !chance(55))
                 continue;
@@ -486,20 +486,20 @@ private:
             for (int i = 0; i < n; ++i) {
                 Plan p;
                 p.statusId = post.id;
-                p.author = demoPost && i == 0 ? kFriendAccountId : (chance(60) ? pick(mMainIds) : pick(mExtraIds));
+                p.author = demoPost && i == 0 ? kFriendAccountId : (chance(60) ? pick(m_mainIds) : pick(m_extraIds));
                 if (p.author == post.userId)
                     p.author = post.userId == kDemoAccountId ? kRun : kDemoAccountId;
                 p.at = std::max(post.createdAt + 1,
-                                std::min(post.createdAt + 60 + roll(36 * 3600), mNow - 30 - roll(300)));
+                                std::min(post.createdAt + 60 + roll(36 * 3600), m_now - 30 - roll(300)));
                 p.replyTo = -1;
                 p.text = pick(kComments);
                 if (i > 0 && chance(35)) {
                     // The post's author answers an earlier comment.
                     const int target = first + roll(i);
-                    if (plans[target].author != post.userId && plans[target].at < mNow - 120) {
+                    if (plans[target].author != post.userId && plans[target].at < m_now - 120) {
                         p.author = post.userId;
                         p.replyTo = target;
-                        p.at = std::min(plans[target].at + 60 + roll(3 * 3600), mNow - 20);
+                        p.at = std::min(plans[target].at + 60 + roll(3 * 3600), m_now - 20);
                         p.text = QStringLiteral("回复@%1:%2").arg(nameOf(plans[target].author), pick(kReplies));
                     }
                 }
@@ -518,29 +518,29 @@ private:
             c.createdAt = p.at;
             c.text = p.text;
             c.sourceName = QStringLiteral("手机客户端");
-            c.sourceUrl = mBaseUrl + QStringLiteral("/client");
+            c.sourceUrl = m_baseUrl + QStringLiteral("/client");
             c.replyCommentId = p.replyTo >= 0 ? ids.value(p.replyTo) : 0;
-            ids.insert(index, mStore.addComment(c));
+            ids.insert(index, m_store.addComment(c));
         }
     }
 
     void addFavorites()
     {
         int added = 0;
-        for (qsizetype i = mPosts.size() - 1; i >= 0 && added < 12; i -= 1 + roll(6)) {
-            if (mPosts.at(i).userId != kDemoAccountId && mStore.addFavorite(kDemoAccountId, mPosts.at(i).id))
+        for (qsizetype i = m_posts.size() - 1; i >= 0 && added < 12; i -= 1 + roll(6)) {
+            if (m_posts.at(i).userId != kDemoAccountId && m_store.addFavorite(kDemoAccountId, m_posts.at(i).id))
                 ++added;
         }
         for (int i = 0; i < 5; ++i)
-            mStore.addFavorite(kFriendAccountId, pick(mPosts).id);
+            m_store.addFavorite(kFriendAccountId, pick(m_posts).id);
     }
 
     void addDirectMessages()
     {
-        mStore.addDirectMessage(kFriendAccountId, kDemoAccountId, QStringLiteral("周末一起去骑行吗？"), mNow - 3 * kDay);
-        mStore.addDirectMessage(kDemoAccountId, kFriendAccountId, QStringLiteral("好啊，几点出发？"), mNow - 3 * kDay + 600);
-        mStore.addDirectMessage(kPhoto, kDemoAccountId, QStringLiteral("你上次拍的照片很有感觉。"), mNow - 2 * kDay);
-        mStore.addDirectMessage(kOfficialAccountId, kDemoAccountId, QStringLiteral("感谢反馈，我们会认真考虑。"), mNow - kDay);
+        m_store.addDirectMessage(kFriendAccountId, kDemoAccountId, QStringLiteral("周末一起去骑行吗？"), m_now - 3 * kDay);
+        m_store.addDirectMessage(kDemoAccountId, kFriendAccountId, QStringLiteral("好啊，几点出发？"), m_now - 3 * kDay + 600);
+        m_store.addDirectMessage(kPhoto, kDemoAccountId, QStringLiteral("你上次拍的照片很有感觉。"), m_now - 2 * kDay);
+        m_store.addDirectMessage(kOfficialAccountId, kDemoAccountId, QStringLiteral("感谢反馈，我们会认真考虑。"), m_now - kDay);
     }
 
     void addChannels()
@@ -549,37 +549,37 @@ private:
             {"旅行频道", kTravel}, {"美食频道", kFood}, {"科技频道", kTech}, {"摄影频道", kPhoto}};
         quint32 seed = 101;
         for (const auto& [title, account] : channels)
-            mStore.addChannel(QString::fromUtf8(title), account, mStore.issueToken(account), channelThumbnail(seed++));
+            m_store.addChannel(QString::fromUtf8(title), account, m_store.issueToken(account), channelThumbnail(seed++));
     }
 
     void setUnreadMarks()
     {
         // Everything read, except a few new comments and mentions of the demo account.
-        for (const qint64 id : mMainIds) {
+        for (const qint64 id : m_mainIds) {
             for (const UnreadKind kind : {UnreadKind::Comments, UnreadKind::Mentions, UnreadKind::DirectMessages,
                                           UnreadKind::Followers})
-                mStore.resetUnread(id, kind);
+                m_store.resetUnread(id, kind);
         }
-        const QList<Comment> comments = mStore.commentsToMe(kDemoAccountId, Paging{0, 0, 1, 4});
+        const QList<Comment> comments = m_store.commentsToMe(kDemoAccountId, Paging{0, 0, 1, 4});
         if (comments.size() == 4)
-            mStore.setUnreadMark(kDemoAccountId, UnreadKind::Comments, comments.last().id);
-        const QList<Status> mentions = mStore.mentions(kDemoAccountId, Paging{0, 0, 1, 3});
+            m_store.setUnreadMark(kDemoAccountId, UnreadKind::Comments, comments.last().id);
+        const QList<Status> mentions = m_store.mentions(kDemoAccountId, Paging{0, 0, 1, 3});
         if (mentions.size() == 3)
-            mStore.setUnreadMark(kDemoAccountId, UnreadKind::Mentions, mentions.last().id);
-        mStore.setUnreadMark(kDemoAccountId, UnreadKind::Followers, mNow - kDay);
+            m_store.setUnreadMark(kDemoAccountId, UnreadKind::Mentions, mentions.last().id);
+        m_store.setUnreadMark(kDemoAccountId, UnreadKind::Followers, m_now - kDay);
     }
 
-    Store& mStore;
-    QString mBaseUrl;
-    qint64 mNow;
-    int mArchivePosts;
-    std::mt19937 mRng{20111209};
-    QList<qint64> mMainIds;
-    QList<qint64> mExtraIds;
-    QHash<qint64, QString> mNames;
-    QHash<qint64, QStringList> mSentences;
-    QHash<qint64, QStringList> mTopics;
-    QList<Status> mPosts;
+    Store& m_store;
+    QString m_baseUrl;
+    qint64 m_now;
+    int m_archivePosts;
+    std::mt19937 m_rng{20111209};
+    QList<qint64> m_mainIds;
+    QList<qint64> m_extraIds;
+    QHash<qint64, QString> m_names;
+    QHash<qint64, QStringList> m_sentences;
+    QHash<qint64, QStringList> m_topics;
+    QList<Status> m_posts;
 };
 
 } // namespace

@@ -24,14 +24,14 @@ SignedRequest signedPart(const ServiceRequest& request)
 } // namespace
 
 ServiceRouter::ServiceRouter(Store& store, const ServiceConfig& config)
-    : mStore(store),
-      mConfig(config),
-      mVerifier(config.consumerKey, config.consumerSecret,
+    : m_store(store),
+      m_config(config),
+      m_verifier(config.consumerKey, config.consumerSecret,
                 [&store](const QString& token) { return store.tokenSecret(token); },
                 [] { return QDateTime::currentSecsSinceEpoch(); }),
-      mAppConfiguration(config.baseUrl),
-      mApi(store, config.baseUrl, config.clientName),
-      mCompanion(store, mAppConfiguration, config.baseUrl)
+      m_appConfiguration(config.baseUrl),
+      m_api(store, config.baseUrl, config.clientName),
+      m_companion(store, m_appConfiguration, config.baseUrl)
 {
 }
 
@@ -48,20 +48,20 @@ RoutedReply ServiceRouter::route(const ServiceRequest& request)
         request.method + '\n' + request.encodedPath + '\n' + request.authorization + '\n' + request.body,
         QCryptographicHash::Sha256);
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
-    if (mFaults.isResetAgain(fingerprint, nowMs)) {
+    if (m_faults.isResetAgain(fingerprint, nowMs)) {
         routed.fault = Fault{path, FaultKind::Reset};
         return routed;
     }
-    routed.fault = mFaults.take(path);
+    routed.fault = m_faults.take(path);
     if (routed.fault && routed.fault->kind == FaultKind::Reset)
-        mFaults.rememberReset(fingerprint, nowMs);
+        m_faults.rememberReset(fingerprint, nowMs);
     if (routed.fault && (routed.fault->kind == FaultKind::Error || routed.fault->kind == FaultKind::Garble
                          || routed.fault->kind == FaultKind::Reset))
         return routed; // the request is not carried out; the transport answers for it
 
     try {
         if (path.startsWith(QLatin1String("companion/")))
-            routed.reply = mCompanion.handle(request, path.mid(10));
+            routed.reply = m_companion.handle(request, path.mid(10));
         else if (path.startsWith(QLatin1String("pic/")) || path.startsWith(QLatin1String("avatar/")))
             routed.reply = request.method == "GET"
                 ? picture(path)
@@ -107,13 +107,13 @@ HttpReply ServiceRouter::picture(const QString& path)
     QByteArray bytes;
     if (const auto m = postPicture.match(path); m.hasMatch()) {
         const QString size = m.captured(1);
-        bytes = mStore.picture(m.captured(2), size == QLatin1String("large")     ? PictureSize::Large
+        bytes = m_store.picture(m.captured(2), size == QLatin1String("large")     ? PictureSize::Large
                                               : size == QLatin1String("bmiddle") ? PictureSize::Middle
                                                                                  : PictureSize::Thumbnail);
     } else if (const auto c = channelPicture.match(path); c.hasMatch()) {
-        bytes = mStore.channelThumbnail(c.captured(1).toLongLong());
+        bytes = m_store.channelThumbnail(c.captured(1).toLongLong());
     } else if (const auto a = avatar.match(path); a.hasMatch()) {
-        bytes = mStore.avatar(a.captured(1).toLongLong(), a.captured(2) == QLatin1String("180"));
+        bytes = m_store.avatar(a.captured(1).toLongLong(), a.captured(2) == QLatin1String("180"));
     }
     if (bytes.isEmpty())
         return ReplyWriter::errorReply(404, path, errors::NoSuchOperation, QStringLiteral("no such picture"));
@@ -131,16 +131,16 @@ HttpReply ServiceRouter::accessToken(const ServiceRequest& request)
     // The password travels only over TLS.
     if (!request.tls)
         return ReplyWriter::errorReply(403, path, errors::HttpsRequired, QStringLiteral("the token request needs https"));
-    const OAuthVerdict verdict = mVerifier.verify(signedPart(request), false);
+    const OAuthVerdict verdict = m_verifier.verify(signedPart(request), false);
     if (!verdict.accepted)
         return ReplyWriter::errorReply(401, path, verdict.errorCode, verdict.reason);
     if (request.param(QStringLiteral("x_auth_mode")) != QLatin1String("client_auth"))
         return ReplyWriter::errorReply(400, path, errors::XAuthModeWrong, QStringLiteral("x_auth_mode must be client_auth"));
-    const std::optional<qint64> userId = mStore.checkPassword(request.param(QStringLiteral("x_auth_username")),
+    const std::optional<qint64> userId = m_store.checkPassword(request.param(QStringLiteral("x_auth_username")),
                                                               request.param(QStringLiteral("x_auth_password")));
     if (!userId)
         return ReplyWriter::errorReply(401, path, errors::LoginRefused, QStringLiteral("user name or password wrong"));
-    const TokenPair pair = mStore.issueToken(*userId);
+    const TokenPair pair = m_store.issueToken(*userId);
     HttpReply reply;
     reply.contentType = "application/x-www-form-urlencoded";
     reply.body = "oauth_token=" + oauth::percentEncode(pair.token) + "&oauth_token_secret="
@@ -150,7 +150,7 @@ HttpReply ServiceRouter::accessToken(const ServiceRequest& request)
 
 HttpReply ServiceRouter::api(const ServiceRequest& request, const QString& path, qint64* userId)
 {
-    switch (mApi.match(request.method, path)) {
+    switch (m_api.match(request.method, path)) {
     case MicroblogApi::Match::NotFound:
         return ReplyWriter::errorReply(404, path, errors::NoSuchOperation, QStringLiteral("no such operation"));
     case MicroblogApi::Match::WrongMethod:
@@ -158,19 +158,19 @@ HttpReply ServiceRouter::api(const ServiceRequest& request, const QString& path,
     case MicroblogApi::Match::Found:
         break;
     }
-    const OAuthVerdict verdict = mVerifier.verify(signedPart(request), true);
+    const OAuthVerdict verdict = m_verifier.verify(signedPart(request), true);
     if (!verdict.accepted)
         return ReplyWriter::errorReply(401, path, verdict.errorCode, verdict.reason);
-    const std::optional<qint64> owner = mStore.tokenUser(verdict.token);
+    const std::optional<qint64> owner = m_store.tokenUser(verdict.token);
     if (!owner)
         return ReplyWriter::errorReply(401, path, errors::TokenUnknown, QStringLiteral("token unknown or expired"));
     *userId = *owner;
     // A channel's token pair is handed to every client that lists the channels: it reads the
     // account's timeline, it does not write as that account.
-    if (request.method != "GET" && mStore.isChannelToken(verdict.token))
+    if (request.method != "GET" && m_store.isChannelToken(verdict.token))
         return ReplyWriter::errorReply(403, path, errors::TokenReadOnly,
                                        QStringLiteral("a channel's token is read-only"));
-    return mApi.handle(request, path, *owner);
+    return m_api.handle(request, path, *owner);
 }
 
 HttpReply ServiceRouter::control(const ServiceRequest& request, const QString& path)
@@ -193,18 +193,18 @@ HttpReply ServiceRouter::control(const ServiceRequest& request, const QString& p
         const std::optional<Fault> fault = FaultPlan::fromFields(fields, &error);
         if (!fault)
             return answer(400, error);
-        mFaults.add(*fault);
+        m_faults.add(*fault);
         return answer(200, QStringLiteral("ok"));
     }
     if (path == QLatin1String("faults/clear") && post) {
-        mFaults.clear();
+        m_faults.clear();
         return answer(200, QStringLiteral("ok"));
     }
     if (path == QLatin1String("faults"))
-        return answer(200, mFaults.describe());
+        return answer(200, m_faults.describe());
     if (path == QLatin1String("app-info") && post) {
         // Check every field before changing anything, so a bad one changes nothing.
-        AppConfiguration changed = mAppConfiguration;
+        AppConfiguration changed = m_appConfiguration;
         for (const auto& [key, value] : fields) {
             if (key == QLatin1String("_reset")) {
                 if (value == QLatin1String("defaults"))
@@ -217,12 +217,12 @@ HttpReply ServiceRouter::control(const ServiceRequest& request, const QString& p
                 return answer(400, QStringLiteral("\"%1\" cannot be an element name").arg(key));
             }
         }
-        mAppConfiguration = changed;
+        m_appConfiguration = changed;
         return answer(200, QStringLiteral("ok"));
     }
     if (path == QLatin1String("app-info")) {
         QStringList lines;
-        for (const auto& [key, value] : mAppConfiguration.entries())
+        for (const auto& [key, value] : m_appConfiguration.entries())
             lines.append(key + QLatin1Char('=') + value);
         return answer(200, lines.join(QLatin1Char('\n')));
     }

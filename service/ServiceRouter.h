@@ -32,8 +32,8 @@ public:
 
     RoutedReply route(const ServiceRequest& request);
 
-    FaultPlan& faults() { return mFaults; }
-    AppConfiguration& appConfiguration() { return mAppConfiguration; }
+    FaultPlan& faults() { return m_faults; }
+    AppConfiguration& appConfiguration() { return m_appConfiguration; }
 
 private:
     HttpReply control(const ServiceRequest& request, const QString& path);
@@ -42,13 +42,13 @@ private:
     HttpReply accessToken(const ServiceRequest& request);
     HttpReply api(const ServiceRequest& request, const QString& path, qint64* userId);
 
-    Store& mStore;
-    ServiceConfig mConfig;
-    OAuthVerifier mVerifier;
-    AppConfiguration mAppConfiguration;
-    MicroblogApi mApi;
-    CompanionApi mCompanion;
-    FaultPlan mFaults;
+    Store& m_store;
+    ServiceConfig m_config;
+    OAuthVerifier m_verifier;
+    AppConfiguration m_appConfiguration;
+    MicroblogApi m_api;
+    CompanionApi m_companion;
+    FaultPlan m_faults;
 };
 
 } // namespace service

@@ -47,7 +47,7 @@ void resetConnection(QTcpSocket* socket)
 
 } // namespace
 
-StandInServer::StandInServer(ServiceRouter& router, QObject* parent) : QAbstractHttpServer(parent), mRouter(router)
+StandInServer::StandInServer(ServiceRouter& router, QObject* parent) : QAbstractHttpServer(parent), m_router(router)
 {
 }
 
@@ -76,12 +76,12 @@ bool StandInServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
     RoutedReply routed;
     if (mediaType == "application/x-www-form-urlencoded") {
         request.form = oauth::parseFormEncoded(request.body);
-        routed = mRouter.route(request);
+        routed = m_router.route(request);
     } else if (mediaType == "multipart/form-data" && !parseMultipart(request.contentType, request.body, &request.multipart)) {
         routed.reply = ReplyWriter::errorReply(400, request.path, errors::ParameterInvalid,
                                                QStringLiteral("multipart body unreadable"));
     } else {
-        routed = mRouter.route(request);
+        routed = m_router.route(request);
     }
 
     const bool close = header(httpRequest, "Connection").toLower() == "close";

@@ -19,7 +19,7 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
-    ServiceRouter& mRouter;
+    ServiceRouter& m_router;
 };
 
 } // namespace service

@@ -125,14 +125,14 @@ constexpr const char* kMentionsOfUser = "s.id IN (SELECT status_id FROM mentions
 
 } // namespace
 
-Store::Store(const QString& path) : mDb(path)
+Store::Store(const QString& path) : m_db(path)
 {
     createSchema();
 }
 
 void Store::createSchema()
 {
-    mDb.exec(R"SQL(
+    m_db.exec(R"SQL(
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT);
 CREATE TABLE IF NOT EXISTS users(
   id INTEGER PRIMARY KEY, login TEXT UNIQUE, password_hash TEXT,
@@ -189,31 +189,31 @@ qint64 Store::now() const
 
 bool Store::isSeeded()
 {
-    auto st = mDb.prepare("SELECT value FROM meta WHERE key = 'seeded'");
+    auto st = m_db.prepare("SELECT value FROM meta WHERE key = 'seeded'");
     return st.next();
 }
 
 void Store::markSeeded(const QString& baseUrl)
 {
-    mDb.prepare("INSERT OR REPLACE INTO meta(key, value) VALUES('seeded', ?), ('base_url', ?)")
+    m_db.prepare("INSERT OR REPLACE INTO meta(key, value) VALUES('seeded', ?), ('base_url', ?)")
         .bindAll({QString::number(now()), baseUrl})
         .run();
-    mSeedBaseUrl = baseUrl;
+    m_seedBaseUrl = baseUrl;
 }
 
 QString Store::seedBaseUrl()
 {
-    if (!mSeedBaseUrl) {
-        auto st = mDb.prepare("SELECT value FROM meta WHERE key = 'base_url'");
-        mSeedBaseUrl = st.next() ? st.text(0) : QString();
+    if (!m_seedBaseUrl) {
+        auto st = m_db.prepare("SELECT value FROM meta WHERE key = 'base_url'");
+        m_seedBaseUrl = st.next() ? st.text(0) : QString();
     }
-    return *mSeedBaseUrl;
+    return *m_seedBaseUrl;
 }
 
 qint64 Store::nextId(const char* table, qint64 base)
 {
     const QByteArray sql = QByteArray("SELECT MAX(id) FROM ") + table;
-    const qint64 last = mDb.scalar(sql.constData(), {}, base);
+    const qint64 last = m_db.scalar(sql.constData(), {}, base);
     // Ids grow in uneven steps, as the service's do.
     return std::max(last, base) + 1 + QRandomGenerator::global()->bounded(997);
 }
@@ -223,7 +223,7 @@ qint64 Store::nextId(const char* table, qint64 base)
 void Store::addUser(const NewUser& user)
 {
     const User& p = user.profile;
-    mDb.prepare("INSERT INTO users(id, login, password_hash, screen_name, location, description, url, "
+    m_db.prepare("INSERT INTO users(id, login, password_hash, screen_name, location, description, url, "
                 "gender, verified, created_at) VALUES(?,?,?,?,?,?,?,?,?,?)")
         .bindAll({user.id, nullable(user.login.trimmed().toLower()),
                   user.login.isEmpty() ? QVariant() : QVariant(hashPassword(user.password)),
@@ -233,14 +233,14 @@ void Store::addUser(const NewUser& user)
 
 std::optional<User> Store::user(qint64 id)
 {
-    auto st = mDb.prepare((QByteArray("SELECT ") + kUserColumns + " FROM users u WHERE u.id = ?").constData());
+    auto st = m_db.prepare((QByteArray("SELECT ") + kUserColumns + " FROM users u WHERE u.id = ?").constData());
     st.bindAll({id});
     return firstOf(readAll(st, userRow));
 }
 
 std::optional<User> Store::userByScreenName(const QString& screenName)
 {
-    auto st = mDb.prepare(
+    auto st = m_db.prepare(
         (QByteArray("SELECT ") + kUserColumns + " FROM users u WHERE u.screen_name = ?").constData());
     st.bindAll({screenName});
     return firstOf(readAll(st, userRow));
@@ -248,7 +248,7 @@ std::optional<User> Store::userByScreenName(const QString& screenName)
 
 std::optional<qint64> Store::checkPassword(const QString& login, const QString& password)
 {
-    auto st = mDb.prepare("SELECT id, password_hash FROM users WHERE login = ? AND password_hash IS NOT NULL");
+    auto st = m_db.prepare("SELECT id, password_hash FROM users WHERE login = ? AND password_hash IS NOT NULL");
     st.bindAll({login.trimmed().toLower()});
     if (!st.next()) {
         // Spend the same effort for an unknown login as for a wrong password.
@@ -263,22 +263,22 @@ std::optional<qint64> Store::checkPassword(const QString& login, const QString& 
 
 qint64 Store::statusesCount(qint64 userId)
 {
-    return mDb.scalar("SELECT COUNT(*) FROM statuses WHERE user_id = ? AND deleted = 0", {userId});
+    return m_db.scalar("SELECT COUNT(*) FROM statuses WHERE user_id = ? AND deleted = 0", {userId});
 }
 
 qint64 Store::friendsCount(qint64 userId)
 {
-    return mDb.scalar("SELECT COUNT(*) FROM follows WHERE follower_id = ?", {userId});
+    return m_db.scalar("SELECT COUNT(*) FROM follows WHERE follower_id = ?", {userId});
 }
 
 qint64 Store::followersCount(qint64 userId)
 {
-    return mDb.scalar("SELECT COUNT(*) FROM follows WHERE followee_id = ?", {userId});
+    return m_db.scalar("SELECT COUNT(*) FROM follows WHERE followee_id = ?", {userId});
 }
 
 qint64 Store::favouritesCount(qint64 userId)
 {
-    return mDb.scalar("SELECT COUNT(*) FROM favorites f JOIN statuses s ON s.id = f.status_id "
+    return m_db.scalar("SELECT COUNT(*) FROM favorites f JOIN statuses s ON s.id = f.status_id "
                       "WHERE f.user_id = ? AND s.deleted = 0",
                       {userId});
 }
@@ -299,21 +299,21 @@ TokenPair Store::issueToken(qint64 userId)
 
 void Store::addToken(const TokenPair& pair, qint64 userId)
 {
-    mDb.prepare("INSERT INTO tokens(token, secret, user_id, created_at) VALUES(?,?,?,?)")
+    m_db.prepare("INSERT INTO tokens(token, secret, user_id, created_at) VALUES(?,?,?,?)")
         .bindAll({pair.token, pair.secret, userId, now()})
         .run();
 }
 
 std::optional<QString> Store::tokenSecret(const QString& token)
 {
-    auto st = mDb.prepare("SELECT secret FROM tokens WHERE token = ?");
+    auto st = m_db.prepare("SELECT secret FROM tokens WHERE token = ?");
     st.bindAll({token});
     return st.next() ? std::optional<QString>(st.text(0)) : std::nullopt;
 }
 
 std::optional<qint64> Store::tokenUser(const QString& token)
 {
-    auto st = mDb.prepare("SELECT user_id FROM tokens WHERE token = ?");
+    auto st = m_db.prepare("SELECT user_id FROM tokens WHERE token = ?");
     st.bindAll({token});
     return st.next() ? std::optional<qint64>(st.integer(0)) : std::nullopt;
 }
@@ -323,7 +323,7 @@ std::optional<qint64> Store::tokenUser(const QString& token)
 qint64 Store::addStatus(const Status& s)
 {
     const qint64 id = s.id ? s.id : nextId("statuses", kFirstStatusId);
-    mDb.prepare("INSERT INTO statuses(id, user_id, created_at, text, source_name, source_url, "
+    m_db.prepare("INSERT INTO statuses(id, user_id, created_at, text, source_name, source_url, "
                 "retweeted_id, in_reply_to_status_id, picture_id, latitude, longitude) "
                 "VALUES(?,?,?,?,?,?,?,?,?,?,?)")
         .bindAll({id, s.userId, s.createdAt ? s.createdAt : now(), s.text, s.sourceName, s.sourceUrl,
@@ -332,7 +332,7 @@ qint64 Store::addStatus(const Status& s)
                   s.longitude ? QVariant(*s.longitude) : QVariant()})
         .run();
     for (const QString& name : mentionedNames(s.text)) {
-        mDb.prepare("INSERT OR IGNORE INTO mentions(user_id, status_id) "
+        m_db.prepare("INSERT OR IGNORE INTO mentions(user_id, status_id) "
                     "SELECT id, ? FROM users WHERE screen_name = ? AND id != ?")
             .bindAll({id, name, s.userId})
             .run();
@@ -342,7 +342,7 @@ qint64 Store::addStatus(const Status& s)
 
 std::optional<Status> Store::status(qint64 id, bool includeDeleted)
 {
-    auto st = mDb.prepare(
+    auto st = m_db.prepare(
         (QByteArray("SELECT ") + kStatusColumns + " FROM statuses s WHERE s.id = ? AND (? OR s.deleted = 0)")
             .constData());
     st.bindAll({id, includeDeleted ? 1 : 0});
@@ -351,7 +351,7 @@ std::optional<Status> Store::status(qint64 id, bool includeDeleted)
 
 void Store::deleteStatus(qint64 id)
 {
-    mDb.prepare("UPDATE statuses SET deleted = 1 WHERE id = ?").bindAll({id}).run();
+    m_db.prepare("UPDATE statuses SET deleted = 1 WHERE id = ?").bindAll({id}).run();
 }
 
 namespace {
@@ -370,7 +370,7 @@ void bindPaging(Statement& st, const Paging& p)
 QList<Status> Store::pagedStatuses(const char* condition, std::initializer_list<QVariant> values,
                                    const Paging& paging)
 {
-    auto st = mDb.prepare(
+    auto st = m_db.prepare(
         (QByteArray("SELECT ") + kStatusColumns + " FROM statuses s WHERE s.deleted = 0 AND " + condition + kPagedById)
             .constData());
     st.bindAll(values);
@@ -403,7 +403,7 @@ QList<Status> Store::groupTimeline(qint64 groupId, const Paging& paging, GroupFe
 
 QList<Status> Store::favorites(qint64 userId, int page, int count)
 {
-    auto st = mDb.prepare((QByteArray("SELECT ") + kStatusColumns
+    auto st = m_db.prepare((QByteArray("SELECT ") + kStatusColumns
                            + " FROM favorites f JOIN statuses s ON s.id = f.status_id "
                              "WHERE f.user_id = ? AND s.deleted = 0 "
                              "ORDER BY f.created_at DESC, s.id DESC LIMIT ? OFFSET ?")
@@ -414,7 +414,7 @@ QList<Status> Store::favorites(qint64 userId, int page, int count)
 
 QList<Status> Store::search(const QString& query, int page, int count)
 {
-    auto st = mDb.prepare((QByteArray("SELECT ") + kStatusColumns
+    auto st = m_db.prepare((QByteArray("SELECT ") + kStatusColumns
                            + " FROM statuses s WHERE s.deleted = 0 AND instr(s.text, ?) > 0 "
                              "ORDER BY s.id DESC LIMIT ? OFFSET ?")
                               .constData());
@@ -424,12 +424,12 @@ QList<Status> Store::search(const QString& query, int page, int count)
 
 qint64 Store::repostCount(qint64 statusId)
 {
-    return mDb.scalar("SELECT COUNT(*) FROM statuses WHERE retweeted_id = ? AND deleted = 0", {statusId});
+    return m_db.scalar("SELECT COUNT(*) FROM statuses WHERE retweeted_id = ? AND deleted = 0", {statusId});
 }
 
 qint64 Store::commentCount(qint64 statusId)
 {
-    return mDb.scalar("SELECT COUNT(*) FROM comments WHERE status_id = ?", {statusId});
+    return m_db.scalar("SELECT COUNT(*) FROM comments WHERE status_id = ?", {statusId});
 }
 
 // ---- comments -------------------------------------------------------------------------------
@@ -437,7 +437,7 @@ qint64 Store::commentCount(qint64 statusId)
 qint64 Store::addComment(const Comment& c)
 {
     const qint64 id = c.id ? c.id : nextId("comments", kFirstCommentId);
-    mDb.prepare("INSERT INTO comments(id, status_id, user_id, created_at, text, source_name, source_url, "
+    m_db.prepare("INSERT INTO comments(id, status_id, user_id, created_at, text, source_name, source_url, "
                 "reply_comment_id) VALUES(?,?,?,?,?,?,?,?)")
         .bindAll({id, c.statusId, c.userId, c.createdAt ? c.createdAt : now(), c.text, c.sourceName,
                   c.sourceUrl, nullable(c.replyCommentId)})
@@ -447,14 +447,14 @@ qint64 Store::addComment(const Comment& c)
 
 std::optional<Comment> Store::comment(qint64 id)
 {
-    auto st = mDb.prepare((QByteArray("SELECT ") + kCommentColumns + " FROM comments c WHERE c.id = ?").constData());
+    auto st = m_db.prepare((QByteArray("SELECT ") + kCommentColumns + " FROM comments c WHERE c.id = ?").constData());
     st.bindAll({id});
     return firstOf(readAll(st, commentRow));
 }
 
 QList<Comment> Store::comments(qint64 statusId, int page, int count)
 {
-    auto st = mDb.prepare((QByteArray("SELECT ") + kCommentColumns
+    auto st = m_db.prepare((QByteArray("SELECT ") + kCommentColumns
                            + " FROM comments c WHERE c.status_id = ? ORDER BY c.id DESC LIMIT ? OFFSET ?")
                               .constData());
     st.bindAll({statusId, count, offsetOf(page, count)});
@@ -463,7 +463,7 @@ QList<Comment> Store::comments(qint64 statusId, int page, int count)
 
 QList<Comment> Store::commentsToMe(qint64 userId, const Paging& paging)
 {
-    auto st = mDb.prepare(
+    auto st = m_db.prepare(
         (QByteArray("SELECT ") + kCommentColumns + kCommentsToUser
          + " AND (?90 = 0 OR c.id > ?90) AND (?91 = 0 OR c.id <= ?91) ORDER BY c.id DESC LIMIT ?92 OFFSET ?93")
             .constData());
@@ -476,42 +476,42 @@ QList<Comment> Store::commentsToMe(qint64 userId, const Paging& paging)
 
 bool Store::addFavorite(qint64 userId, qint64 statusId)
 {
-    mDb.prepare("INSERT OR IGNORE INTO favorites(user_id, status_id, created_at) VALUES(?,?,?)")
+    m_db.prepare("INSERT OR IGNORE INTO favorites(user_id, status_id, created_at) VALUES(?,?,?)")
         .bindAll({userId, statusId, now()})
         .run();
-    return mDb.changes() > 0;
+    return m_db.changes() > 0;
 }
 
 bool Store::removeFavorite(qint64 userId, qint64 statusId)
 {
-    mDb.prepare("DELETE FROM favorites WHERE user_id = ? AND status_id = ?").bindAll({userId, statusId}).run();
-    return mDb.changes() > 0;
+    m_db.prepare("DELETE FROM favorites WHERE user_id = ? AND status_id = ?").bindAll({userId, statusId}).run();
+    return m_db.changes() > 0;
 }
 
 bool Store::isFavorite(qint64 userId, qint64 statusId)
 {
-    return mDb.scalar("SELECT COUNT(*) FROM favorites WHERE user_id = ? AND status_id = ?", {userId, statusId}) > 0;
+    return m_db.scalar("SELECT COUNT(*) FROM favorites WHERE user_id = ? AND status_id = ?", {userId, statusId}) > 0;
 }
 
 // ---- follows --------------------------------------------------------------------------------
 
 bool Store::follow(qint64 followerId, qint64 followeeId, qint64 at)
 {
-    mDb.prepare("INSERT OR IGNORE INTO follows(follower_id, followee_id, created_at) VALUES(?,?,?)")
+    m_db.prepare("INSERT OR IGNORE INTO follows(follower_id, followee_id, created_at) VALUES(?,?,?)")
         .bindAll({followerId, followeeId, at ? at : now()})
         .run();
-    return mDb.changes() > 0;
+    return m_db.changes() > 0;
 }
 
 bool Store::unfollow(qint64 followerId, qint64 followeeId)
 {
-    mDb.prepare("DELETE FROM follows WHERE follower_id = ? AND followee_id = ?")
+    m_db.prepare("DELETE FROM follows WHERE follower_id = ? AND followee_id = ?")
         .bindAll({followerId, followeeId})
         .run();
-    if (mDb.changes() == 0)
+    if (m_db.changes() == 0)
         return false;
     // Someone no longer followed leaves the follower's groups too.
-    mDb.prepare("DELETE FROM group_members WHERE user_id = ? AND group_id IN "
+    m_db.prepare("DELETE FROM group_members WHERE user_id = ? AND group_id IN "
                 "(SELECT id FROM groups WHERE owner_id = ?)")
         .bindAll({followeeId, followerId})
         .run();
@@ -520,14 +520,14 @@ bool Store::unfollow(qint64 followerId, qint64 followeeId)
 
 bool Store::isFollowing(qint64 followerId, qint64 followeeId)
 {
-    return mDb.scalar("SELECT COUNT(*) FROM follows WHERE follower_id = ? AND followee_id = ?",
+    return m_db.scalar("SELECT COUNT(*) FROM follows WHERE follower_id = ? AND followee_id = ?",
                       {followerId, followeeId})
         > 0;
 }
 
 QList<User> Store::usersPage(const char* fromClause, qint64 id, int offset, int count)
 {
-    auto st = mDb.prepare((QByteArray("SELECT ") + kUserColumns + fromClause).constData());
+    auto st = m_db.prepare((QByteArray("SELECT ") + kUserColumns + fromClause).constData());
     st.bindAll({id, count, offset});
     return readAll(st, userRow);
 }
@@ -550,41 +550,41 @@ QList<User> Store::followers(qint64 userId, int offset, int count)
 
 qint64 Store::addGroup(const Group& g)
 {
-    mDb.prepare("INSERT INTO groups(id, owner_id, name, description, created_at) VALUES(?,?,?,?,?)")
+    m_db.prepare("INSERT INTO groups(id, owner_id, name, description, created_at) VALUES(?,?,?,?,?)")
         .bindAll({nullable(g.id), g.ownerId, g.name, g.description, g.createdAt ? g.createdAt : now()})
         .run();
-    return mDb.lastInsertId();
+    return m_db.lastInsertId();
 }
 
 void Store::addGroupMember(qint64 groupId, qint64 userId)
 {
-    mDb.prepare("INSERT OR IGNORE INTO group_members(group_id, user_id, added_at) VALUES(?,?,?)")
+    m_db.prepare("INSERT OR IGNORE INTO group_members(group_id, user_id, added_at) VALUES(?,?,?)")
         .bindAll({groupId, userId, now()})
         .run();
 }
 
 std::optional<Group> Store::group(qint64 id)
 {
-    auto st = mDb.prepare((QByteArray(kGroupSelect) + "WHERE id = ?").constData());
+    auto st = m_db.prepare((QByteArray(kGroupSelect) + "WHERE id = ?").constData());
     st.bindAll({id});
     return firstOf(readAll(st, groupRow));
 }
 
 QList<Group> Store::groups(qint64 ownerId, int offset, int count)
 {
-    auto st = mDb.prepare((QByteArray(kGroupSelect) + "WHERE owner_id = ? ORDER BY id LIMIT ? OFFSET ?").constData());
+    auto st = m_db.prepare((QByteArray(kGroupSelect) + "WHERE owner_id = ? ORDER BY id LIMIT ? OFFSET ?").constData());
     st.bindAll({ownerId, count, offset});
     return readAll(st, groupRow);
 }
 
 qint64 Store::groupsCount(qint64 ownerId)
 {
-    return mDb.scalar("SELECT COUNT(*) FROM groups WHERE owner_id = ?", {ownerId});
+    return m_db.scalar("SELECT COUNT(*) FROM groups WHERE owner_id = ?", {ownerId});
 }
 
 qint64 Store::groupMembersCount(qint64 groupId)
 {
-    return mDb.scalar("SELECT COUNT(*) FROM group_members WHERE group_id = ?", {groupId});
+    return m_db.scalar("SELECT COUNT(*) FROM group_members WHERE group_id = ?", {groupId});
 }
 
 QList<User> Store::groupMembers(qint64 groupId, int offset, int count)
@@ -598,7 +598,7 @@ QList<User> Store::groupMembers(qint64 groupId, int offset, int count)
 
 void Store::addDirectMessage(qint64 senderId, qint64 recipientId, const QString& text, qint64 at)
 {
-    mDb.prepare("INSERT INTO direct_messages(sender_id, recipient_id, text, created_at) VALUES(?,?,?,?)")
+    m_db.prepare("INSERT INTO direct_messages(sender_id, recipient_id, text, created_at) VALUES(?,?,?,?)")
         .bindAll({senderId, recipientId, text, at ? at : now()})
         .run();
 }
@@ -616,18 +616,18 @@ QList<User> Store::correspondents(qint64 userId, int offset, int count)
 UnreadCounts Store::unread(qint64 userId)
 {
     auto mark = [&](UnreadKind kind) {
-        return mDb.scalar("SELECT mark FROM unread_marks WHERE user_id = ? AND kind = ?", {userId, int(kind)});
+        return m_db.scalar("SELECT mark FROM unread_marks WHERE user_id = ? AND kind = ?", {userId, int(kind)});
     };
     UnreadCounts counts;
-    counts.comments = mDb.scalar((QByteArray("SELECT COUNT(*)") + kCommentsToUser + " AND c.id > ?2").constData(),
+    counts.comments = m_db.scalar((QByteArray("SELECT COUNT(*)") + kCommentsToUser + " AND c.id > ?2").constData(),
                                  {userId, mark(UnreadKind::Comments)});
-    counts.mentions = mDb.scalar(
+    counts.mentions = m_db.scalar(
         (QByteArray("SELECT COUNT(*) FROM statuses s WHERE s.deleted = 0 AND ") + kMentionsOfUser + " AND s.id > ?2")
             .constData(),
         {userId, mark(UnreadKind::Mentions)});
-    counts.directMessages = mDb.scalar("SELECT COUNT(*) FROM direct_messages WHERE recipient_id = ? AND id > ?",
+    counts.directMessages = m_db.scalar("SELECT COUNT(*) FROM direct_messages WHERE recipient_id = ? AND id > ?",
                                        {userId, mark(UnreadKind::DirectMessages)});
-    counts.followers = mDb.scalar("SELECT COUNT(*) FROM follows WHERE followee_id = ? AND created_at > ?",
+    counts.followers = m_db.scalar("SELECT COUNT(*) FROM follows WHERE followee_id = ? AND created_at > ?",
                                   {userId, mark(UnreadKind::Followers)});
     return counts;
 }
@@ -636,9 +636,9 @@ void Store::resetUnread(qint64 userId, UnreadKind kind)
 {
     qint64 mark = 0;
     switch (kind) {
-    case UnreadKind::Comments: mark = mDb.scalar("SELECT MAX(id) FROM comments", {}); break;
-    case UnreadKind::Mentions: mark = mDb.scalar("SELECT MAX(id) FROM statuses", {}); break;
-    case UnreadKind::DirectMessages: mark = mDb.scalar("SELECT MAX(id) FROM direct_messages", {}); break;
+    case UnreadKind::Comments: mark = m_db.scalar("SELECT MAX(id) FROM comments", {}); break;
+    case UnreadKind::Mentions: mark = m_db.scalar("SELECT MAX(id) FROM statuses", {}); break;
+    case UnreadKind::DirectMessages: mark = m_db.scalar("SELECT MAX(id) FROM direct_messages", {}); break;
     case UnreadKind::Followers: mark = now(); break;
     }
     setUnreadMark(userId, kind, mark);
@@ -646,7 +646,7 @@ void Store::resetUnread(qint64 userId, UnreadKind kind)
 
 void Store::setUnreadMark(qint64 userId, UnreadKind kind, qint64 mark)
 {
-    mDb.prepare("INSERT OR REPLACE INTO unread_marks(user_id, kind, mark) VALUES(?,?,?)")
+    m_db.prepare("INSERT OR REPLACE INTO unread_marks(user_id, kind, mark) VALUES(?,?,?)")
         .bindAll({userId, int(kind), mark})
         .run();
 }
@@ -656,7 +656,7 @@ void Store::setUnreadMark(qint64 userId, UnreadKind kind, qint64 mark)
 QString Store::addPicture(const QByteArray& large, const QByteArray& middle, const QByteArray& thumbnail)
 {
     const QString id = randomHex(12);
-    mDb.prepare("INSERT INTO pictures(id, large, middle, thumbnail) VALUES(?,?,?,?)")
+    m_db.prepare("INSERT INTO pictures(id, large, middle, thumbnail) VALUES(?,?,?,?)")
         .bindAll({id, large, middle, thumbnail})
         .run();
     return id;
@@ -667,21 +667,21 @@ QByteArray Store::picture(const QString& id, PictureSize size)
     const char* sql = size == PictureSize::Large    ? "SELECT large FROM pictures WHERE id = ?"
                       : size == PictureSize::Middle ? "SELECT middle FROM pictures WHERE id = ?"
                                                     : "SELECT thumbnail FROM pictures WHERE id = ?";
-    auto st = mDb.prepare(sql);
+    auto st = m_db.prepare(sql);
     st.bindAll({id});
     return st.next() ? st.blob(0) : QByteArray();
 }
 
 void Store::setAvatar(qint64 userId, const QByteArray& large, const QByteArray& small)
 {
-    mDb.prepare("INSERT OR REPLACE INTO avatars(user_id, large, small) VALUES(?,?,?)")
+    m_db.prepare("INSERT OR REPLACE INTO avatars(user_id, large, small) VALUES(?,?,?)")
         .bindAll({userId, large, small})
         .run();
 }
 
 QByteArray Store::avatar(qint64 userId, bool large)
 {
-    auto st = mDb.prepare(large ? "SELECT large FROM avatars WHERE user_id = ?"
+    auto st = m_db.prepare(large ? "SELECT large FROM avatars WHERE user_id = ?"
                                 : "SELECT small FROM avatars WHERE user_id = ?");
     st.bindAll({userId});
     return st.next() ? st.blob(0) : QByteArray();
@@ -691,14 +691,14 @@ QByteArray Store::avatar(qint64 userId, bool large)
 
 void Store::addChannel(const QString& title, qint64 userId, const TokenPair& token, const QByteArray& thumbnail)
 {
-    mDb.prepare("INSERT INTO channels(title, user_id, token, thumbnail) VALUES(?,?,?,?)")
+    m_db.prepare("INSERT INTO channels(title, user_id, token, thumbnail) VALUES(?,?,?,?)")
         .bindAll({title, userId, token.token, thumbnail})
         .run();
 }
 
 QList<Channel> Store::channels()
 {
-    auto st = mDb.prepare("SELECT id, title, user_id, token FROM channels ORDER BY id");
+    auto st = m_db.prepare("SELECT id, title, user_id, token FROM channels ORDER BY id");
     return readAll(st, [](const Statement& row) {
         return Channel{row.integer(0), row.text(1), row.integer(2), row.text(3)};
     });
@@ -706,14 +706,14 @@ QList<Channel> Store::channels()
 
 bool Store::isChannelToken(const QString& token)
 {
-    auto st = mDb.prepare("SELECT 1 FROM channels WHERE token = ?");
+    auto st = m_db.prepare("SELECT 1 FROM channels WHERE token = ?");
     st.bindAll({token});
     return st.next();
 }
 
 QByteArray Store::channelThumbnail(qint64 channelId)
 {
-    auto st = mDb.prepare("SELECT thumbnail FROM channels WHERE id = ?");
+    auto st = m_db.prepare("SELECT thumbnail FROM channels WHERE id = ?");
     st.bindAll({channelId});
     return st.next() ? st.blob(0) : QByteArray();
 }

@@ -102,7 +102,7 @@ class Store {
 public:
     explicit Store(const QString& path);
 
-    Database& db() { return mDb; }
+    Database& db() { return m_db; }
     bool isSeeded();
     // `baseUrl`: the stand-in's address when the sample data was made; its links carry it.
     void markSeeded(const QString& baseUrl);
@@ -198,8 +198,8 @@ private:
     QList<User> usersPage(const char* fromClause, qint64 id, int offset, int count);
     qint64 nextId(const char* table, qint64 base);
 
-    Database mDb;
-    std::optional<QString> mSeedBaseUrl;
+    Database m_db;
+    std::optional<QString> m_seedBaseUrl;
 };
 
 } // namespace service

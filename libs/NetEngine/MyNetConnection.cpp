@@ -14,12 +14,12 @@ std::shared_ptr<MyNetConnection> MyNetConnection::create(kit::UrlRequest& reques
 }
 
 MyNetConnection::MyNetConnection(kit::UrlRequest& request, kit::UrlConnectionDelegate* delegate, int responseType)
-    : kit::UrlConnection(request, delegate), mResponseType(responseType), _identifier(kit::newUuidString())
+    : kit::UrlConnection(request, delegate), m_responseType(responseType), _identifier(kit::newUuidString())
 {
 }
 
 QString MyNetConnection::description() const
 {
     return kit::UrlConnection::description()
-           + QStringLiteral(" (requestType = %1, identifier = %2)").arg(mResponseType).arg(_identifier);
+           + QStringLiteral(" (requestType = %1, identifier = %2)").arg(m_responseType).arg(_identifier);
 }

@@ -14,17 +14,17 @@ public:
                                                    int responseType);
     MyNetConnection(kit::UrlRequest& request, kit::UrlConnectionDelegate* delegate, int responseType);
 
-    void appendData(const QByteArray& bytes) { mHtmlData.append(bytes); }
+    void appendData(const QByteArray& bytes) { m_htmlData.append(bytes); }
     const QString& identifier() const { return _identifier; }
-    const QByteArray& htmlData() const { return mHtmlData; }
-    void setHtmlData(const QByteArray& data) { mHtmlData = data; }
-    int responseType() const { return mResponseType; }
-    void setResponseType(int type) { mResponseType = type; }
+    const QByteArray& htmlData() const { return m_htmlData; }
+    void setHtmlData(const QByteArray& data) { m_htmlData = data; }
+    int responseType() const { return m_responseType; }
+    void setResponseType(int type) { m_responseType = type; }
 
     QString description() const override;
 
 private:
-    QByteArray mHtmlData;
-    int mResponseType;
+    QByteArray m_htmlData;
+    int m_responseType;
     QString _identifier;
 };

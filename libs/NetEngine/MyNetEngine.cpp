@@ -29,11 +29,11 @@ bool isUtf8(const QByteArray& bytes)
 
 } // namespace
 
-MyNetEngine::MyNetEngine(MyNetEngineDelegate* delegate) : mDelegate(delegate) {}
+MyNetEngine::MyNetEngine(MyNetEngineDelegate* delegate) : m_delegate(delegate) {}
 
 MyNetEngine::~MyNetEngine()
 {
-    mDelegate = nullptr;
+    m_delegate = nullptr;
     closeAllConnections();
 }
 
@@ -165,9 +165,9 @@ void MyNetEngine::didFailWithError(kit::UrlConnection* connection, const kit::Ne
     const auto own = connectionFor(connection);
     if (!own)
         return;
-    const std::weak_ptr<int> alive = mLife;
+    const std::weak_ptr<int> alive = m_life;
     if (answers(MyNetEngineDelegate::Callback::onRequestFailed))
-        mDelegate->onRequestFailed(error);
+        m_delegate->onRequestFailed(error);
     if (!alive.expired())
         _connections.erase(own->identifier());
 }
@@ -177,7 +177,7 @@ void MyNetEngine::connectionDidFinishLoading(kit::UrlConnection* connection)
     const auto own = connectionFor(connection);
     if (!own)
         return;
-    const std::weak_ptr<int> alive = mLife;
+    const std::weak_ptr<int> alive = m_life;
     const QByteArray data = own->htmlData();
     if (isUtf8(data)) {
         using C = MyNetEngineDelegate::Callback;
@@ -185,19 +185,19 @@ void MyNetEngine::connectionDidFinishLoading(kit::UrlConnection* connection)
         case Items:
         case MoreItems:
             if (answers(C::onItemsReceived))
-                mDelegate->onItemsReceived(MyNetEngineParser::parseItems(data));
+                m_delegate->onItemsReceived(MyNetEngineParser::parseItems(data));
             break;
         case RetCode:
             if (answers(C::onRetCodeReceived))
-                mDelegate->onRetCodeReceived(MyNetEngineParser::parseGeneralInfo(data));
+                m_delegate->onRetCodeReceived(MyNetEngineParser::parseGeneralInfo(data));
             break;
         case UserInfo:
             if (answers(C::onUserInfoReceived))
-                mDelegate->onUserInfoReceived(MyNetEngineParser::parseGeneralInfo(data));
+                m_delegate->onUserInfoReceived(MyNetEngineParser::parseGeneralInfo(data));
             break;
         case AppInfo:
             if (answers(C::onAppInfoReceived))
-                mDelegate->onAppInfoReceived(MyNetEngineParser::parseGeneralInfo(data));
+                m_delegate->onAppInfoReceived(MyNetEngineParser::parseGeneralInfo(data));
             break;
         default:
             break;

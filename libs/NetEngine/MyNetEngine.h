@@ -34,13 +34,13 @@ public:
     void closeAllConnections();
     int numberOfConnections() const { return int(_connections.size()); }
     QStringList connectionIdentifiers() const;
-    MyNetEngineDelegate* delegate() const { return mDelegate; }
-    void setDelegate(MyNetEngineDelegate* delegate) { mDelegate = delegate; }
+    MyNetEngineDelegate* delegate() const { return m_delegate; }
+    void setDelegate(MyNetEngineDelegate* delegate) { m_delegate = delegate; }
 
 private:
     void send(const QString& address, const QByteArray& method, const QByteArray& body, int responseType);
     std::shared_ptr<MyNetConnection> connectionFor(kit::UrlConnection* connection) const;
-    bool answers(MyNetEngineDelegate::Callback callback) const { return mDelegate && mDelegate->answers(callback); }
+    bool answers(MyNetEngineDelegate::Callback callback) const { return m_delegate && m_delegate->answers(callback); }
 
     void didReceiveResponse(kit::UrlConnection* connection, const kit::UrlResponse& response) override;
     void didReceiveData(kit::UrlConnection* connection, const QByteArray& data) override;
@@ -48,6 +48,6 @@ private:
     void connectionDidFinishLoading(kit::UrlConnection* connection) override;
 
     std::map<QString, std::shared_ptr<MyNetConnection>> _connections;
-    MyNetEngineDelegate* mDelegate;
-    std::shared_ptr<int> mLife = std::make_shared<int>(0);
+    MyNetEngineDelegate* m_delegate;
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };

@@ -36,23 +36,23 @@ PTRRefreshTableHeaderView::PTRRefreshTableHeaderView(const QRectF& frame) : View
     const double h = frame.height();
     setBackgroundColor(kit::Color::clearColor());
 
-    lastUpdatedLabel_ = makeLine(QRectF(0, h - 30, 320, 20), kit::Font::systemFontOfSize(12), backgroundColor());
-    addSubview(lastUpdatedLabel_);
+    m_lastUpdatedLabel = makeLine(QRectF(0, h - 30, 320, 20), kit::Font::systemFontOfSize(12), backgroundColor());
+    addSubview(m_lastUpdatedLabel);
 
-    statusLabel_ = makeLine(QRectF(0, h - 48, 320, 20), kit::Font::boldSystemFontOfSize(13), backgroundColor());
+    m_statusLabel = makeLine(QRectF(0, h - 48, 320, 20), kit::Font::boldSystemFontOfSize(13), backgroundColor());
     setStatus(PullToRefresh);
-    addSubview(statusLabel_);
+    addSubview(m_statusLabel);
 
-    arrowImage_ = std::make_shared<kit::ImageView>(QRectF(25, h - 65, 30, 55));
-    arrowImage_->setContentMode(kit::ContentMode::ScaleAspectFit);
-    arrowImage_->setImage(kit::Image::imageNamed(QStringLiteral("blueArrow.png")));
-    arrowImage_->layer().setTransform(restingArrow());
-    addSubview(arrowImage_);
+    m_arrowImage = std::make_shared<kit::ImageView>(QRectF(25, h - 65, 30, 55));
+    m_arrowImage->setContentMode(kit::ContentMode::ScaleAspectFit);
+    m_arrowImage->setImage(kit::Image::imageNamed(QStringLiteral("blueArrow.png")));
+    m_arrowImage->layer().setTransform(restingArrow());
+    addSubview(m_arrowImage);
 
-    activityView_ = std::make_shared<kit::ActivityIndicatorView>(kit::ActivityIndicatorViewStyle::Gray);
-    activityView_->setFrame(QRectF(25, h - 38, 20, 20));
-    activityView_->setHidesWhenStopped(true);
-    addSubview(activityView_);
+    m_activityView = std::make_shared<kit::ActivityIndicatorView>(kit::ActivityIndicatorViewStyle::Gray);
+    m_activityView->setFrame(QRectF(25, h - 38, 20, 20));
+    m_activityView->setHidesWhenStopped(true);
+    addSubview(m_activityView);
 
     m_isFlipped = false;
 }
@@ -63,7 +63,7 @@ void PTRRefreshTableHeaderView::flipImageAnimated(bool animated)
 {
     kit::View::beginAnimations();
     kit::View::setAnimationDuration(animated ? 0.18 : 0.0);
-    arrowImage_->layer().setTransform(m_isFlipped ? restingArrow()
+    m_arrowImage->layer().setTransform(m_isFlipped ? restingArrow()
                                                   : kit::Transform::makeRotation(2 * std::numbers::pi));
     kit::View::commitAnimations();
     m_isFlipped = !m_isFlipped;
@@ -72,9 +72,9 @@ void PTRRefreshTableHeaderView::flipImageAnimated(bool animated)
 void PTRRefreshTableHeaderView::setStatus(int status)
 {
     switch (status) {
-    case ReleaseToRefresh: statusLabel_->setText(QStringLiteral("松开即可刷新...")); break;
-    case PullToRefresh: statusLabel_->setText(QStringLiteral("下拉即可刷新...")); break;
-    case Loading: statusLabel_->setText(QStringLiteral("加载中 ...")); break;
+    case ReleaseToRefresh: m_statusLabel->setText(QStringLiteral("松开即可刷新...")); break;
+    case PullToRefresh: m_statusLabel->setText(QStringLiteral("下拉即可刷新...")); break;
+    case Loading: m_statusLabel->setText(QStringLiteral("加载中 ...")); break;
     default: break;
     }
 }
@@ -82,12 +82,12 @@ void PTRRefreshTableHeaderView::setStatus(int status)
 void PTRRefreshTableHeaderView::toggleActivityView(bool isON)
 {
     if (isON) {
-        activityView_->startAnimating();
-        arrowImage_->setHidden(true);
+        m_activityView->startAnimating();
+        m_arrowImage->setHidden(true);
         setStatus(Loading);
     } else {
-        activityView_->stopAnimating();
-        arrowImage_->setHidden(false);
+        m_activityView->stopAnimating();
+        m_arrowImage->setHidden(false);
     }
 }
 
@@ -96,10 +96,10 @@ void PTRRefreshTableHeaderView::setLastUpdatedDate(const QDateTime& date)
     m_lastUpdatedDate = date;
     if (date.isValid()) {
         const QLocale locale;
-        lastUpdatedLabel_->setText(QStringLiteral("Last Updated: %1")
+        m_lastUpdatedLabel->setText(QStringLiteral("Last Updated: %1")
                                        .arg(locale.toString(date.date(), QLocale::ShortFormat) + QLatin1Char(' ')
                                             + locale.toString(date.time(), QLocale::ShortFormat)));
     } else {
-        lastUpdatedLabel_->setText(QStringLiteral("Last Updated: Never"));
+        m_lastUpdatedLabel->setText(QStringLiteral("Last Updated: Never"));
     }
 }

@@ -30,16 +30,16 @@ public:
     // An invalid date means "never".
     void setLastUpdatedDate(const QDateTime& date);
 
-    const kit::LabelPtr& lastUpdatedLabel() const { return lastUpdatedLabel_; }
-    const kit::LabelPtr& statusLabel() const { return statusLabel_; }
-    const kit::ImageViewPtr& arrowImage() const { return arrowImage_; }
-    const kit::ActivityIndicatorViewPtr& activityView() const { return activityView_; }
+    const kit::LabelPtr& lastUpdatedLabel() const { return m_lastUpdatedLabel; }
+    const kit::LabelPtr& statusLabel() const { return m_statusLabel; }
+    const kit::ImageViewPtr& arrowImage() const { return m_arrowImage; }
+    const kit::ActivityIndicatorViewPtr& activityView() const { return m_activityView; }
 
 private:
-    kit::LabelPtr lastUpdatedLabel_;
-    kit::LabelPtr statusLabel_;
-    kit::ImageViewPtr arrowImage_;
-    kit::ActivityIndicatorViewPtr activityView_;
+    kit::LabelPtr m_lastUpdatedLabel;
+    kit::LabelPtr m_statusLabel;
+    kit::ImageViewPtr m_arrowImage;
+    kit::ActivityIndicatorViewPtr m_activityView;
     bool m_isFlipped = false;
     QDateTime m_lastUpdatedDate;
 };

@@ -30,8 +30,8 @@ void PullToRefreshTableViewController::initPullToRreshTableView()
     initTableViewControl();
 
     const double height = view()->bounds().height();
-    refreshHeaderView_ = std::make_shared<PTRRefreshTableHeaderView>(QRectF(0, -height, 320, height));
-    tableView()->addSubview(refreshHeaderView_);
+    m_refreshHeaderView = std::make_shared<PTRRefreshTableHeaderView>(QRectF(0, -height, 320, height));
+    tableView()->addSubview(m_refreshHeaderView);
 
     psst1Sound = SoundEffect::soundEffectWithContentsOfFile(kit::Folders::pathForResource(QStringLiteral("psst1"), QStringLiteral("wav")));
     psst2Sound = SoundEffect::soundEffectWithContentsOfFile(kit::Folders::pathForResource(QStringLiteral("psst2"), QStringLiteral("wav")));
@@ -56,7 +56,7 @@ void PullToRefreshTableViewController::initTableViewControl()
 void PullToRefreshTableViewController::showReloadAnimationAnimated(bool animated)
 {
     reloading = true;
-    refreshHeaderView_->toggleActivityView(true);
+    m_refreshHeaderView->toggleActivityView(true);
     kit::EdgeInsets inset = tableView()->contentInset();
     inset.top = kLoadingInset;
     if (animated) {
@@ -83,16 +83,16 @@ void PullToRefreshTableViewController::ptrLoadMore()
 void PullToRefreshTableViewController::ptrOnDataSourceDidFinishLoadingNewData()
 {
     // However the loading began, the arrow ends at rest.
-    if (refreshHeaderView_->isFlipped())
-        refreshHeaderView_->flipImageAnimated(false);
+    if (m_refreshHeaderView->isFlipped())
+        m_refreshHeaderView->flipImageAnimated(false);
 
     kit::View::beginAnimations();
     kit::View::setAnimationDuration(0.3);
     kit::EdgeInsets inset = tableView()->contentInset();
     inset.top = 0;
     tableView()->setContentInset(inset);
-    refreshHeaderView_->setStatus(PTRRefreshTableHeaderView::PullToRefresh);
-    refreshHeaderView_->toggleActivityView(false);
+    m_refreshHeaderView->setStatus(PTRRefreshTableHeaderView::PullToRefresh);
+    m_refreshHeaderView->toggleActivityView(false);
     kit::View::commitAnimations();
 
     play(popSound);
@@ -113,13 +113,13 @@ void PullToRefreshTableViewController::scrollViewDidScroll(kit::ScrollView&)
     const double y = table->contentOffset().y();
 
     if (checkForRefresh) {
-        if (refreshHeaderView_->isFlipped() && y > -kPullThreshold && y < 0) {
-            refreshHeaderView_->flipImageAnimated(true);
-            refreshHeaderView_->setStatus(PTRRefreshTableHeaderView::PullToRefresh);
+        if (m_refreshHeaderView->isFlipped() && y > -kPullThreshold && y < 0) {
+            m_refreshHeaderView->flipImageAnimated(true);
+            m_refreshHeaderView->setStatus(PTRRefreshTableHeaderView::PullToRefresh);
             play(popSound);
-        } else if (!refreshHeaderView_->isFlipped() && y < -kPullThreshold) {
-            refreshHeaderView_->flipImageAnimated(true);
-            refreshHeaderView_->setStatus(PTRRefreshTableHeaderView::ReleaseToRefresh);
+        } else if (!m_refreshHeaderView->isFlipped() && y < -kPullThreshold) {
+            m_refreshHeaderView->flipImageAnimated(true);
+            m_refreshHeaderView->setStatus(PTRRefreshTableHeaderView::ReleaseToRefresh);
             play(psst1Sound);
         }
     }

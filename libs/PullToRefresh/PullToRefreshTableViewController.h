@@ -36,7 +36,7 @@ public:
     virtual kit::TableViewPtr tableView() const { return m_tableView; }
     virtual void setTableView(const kit::TableViewPtr& tableView) { m_tableView = tableView; }
 
-    const PTRRefreshTableHeaderViewPtr& refreshHeaderView() const { return refreshHeaderView_; }
+    const PTRRefreshTableHeaderViewPtr& refreshHeaderView() const { return m_refreshHeaderView; }
     bool isReloading() const { return reloading; }
     bool isCheckingForRefresh() const { return checkForRefresh; }
 
@@ -52,7 +52,7 @@ public:
     void didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
 
 protected:
-    PTRRefreshTableHeaderViewPtr refreshHeaderView_;
+    PTRRefreshTableHeaderViewPtr m_refreshHeaderView;
     bool checkForRefresh = false;
     bool reloading = false;
     std::unique_ptr<SoundEffect> psst1Sound;

@@ -236,7 +236,7 @@ std::unique_ptr<kit::UrlRequest> QXTwitterEngine::_baseRequestWithMethod(const Q
     else
         request = std::make_unique<kit::UrlRequest>(url);
     request->setCachePolicy(kit::UrlRequest::CachePolicy::ReloadIgnoringLocalCacheData);
-    request->setTimeoutInterval(_timeoutInterval);
+    request->setTimeoutInterval(m_timeoutInterval);
     if (!method.isEmpty())
         request->setHttpMethod(method.toLatin1());
     request->setHttpShouldHandleCookies(false);

@@ -76,8 +76,8 @@ public:
     void setUsername(const QString& username);
     void setUsername(const QString& username, const QString& password);
     // Seconds without progress before a request fails (25 by default).
-    double timeoutInterval() const { return _timeoutInterval; }
-    void setTimeoutInterval(double seconds) { _timeoutInterval = seconds; }
+    double timeoutInterval() const { return m_timeoutInterval; }
+    void setTimeoutInterval(double seconds) { m_timeoutInterval = seconds; }
 
     // --- operations the screens use ----------------------------------------------------------
     QString getHomeTimelineSinceID(quint64 sinceID, quint64 maxID, int page, int count);
@@ -226,7 +226,7 @@ private:
     std::optional<kit::OAuthToken> _accessToken;
     QString _username;
     QString _password;
-    double _timeoutInterval = 25.0;
+    double m_timeoutInterval = 25.0;
     // Lets a handler notice that a callback destroyed the engine.
     std::shared_ptr<int> _life = std::make_shared<int>(0);
 };

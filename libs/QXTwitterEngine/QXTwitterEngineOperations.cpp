@@ -697,7 +697,7 @@ QString QXTwitterEngine::getImageAtURL(const QString& address)
         return QString();
     kit::UrlRequest request(url);
     request.setCachePolicy(kit::UrlRequest::CachePolicy::ReloadIgnoringLocalCacheData);
-    request.setTimeoutInterval(_timeoutInterval);
+    request.setTimeoutInterval(m_timeoutInterval);
     return _sendRequest(request, QXRequestImage, QXResponseImage);
 }
 

@@ -159,8 +159,8 @@ QXTwitterLibXMLParser::QXTwitterLibXMLParser(const QByteArray& xml,
                                              QXTwitterParserDelegate* delegate,
                                              const QString& identifier, int requestType,
                                              int responseType, const QUrl& URL)
-    : mDelegate(delegate), mIdentifier(identifier), mRequestType(requestType),
-      mResponseType(responseType), mURL(URL), mXml(xml)
+    : m_delegate(delegate), m_identifier(identifier), m_requestType(requestType),
+      m_responseType(responseType), m_url(URL), m_xml(xml)
 {
 }
 
@@ -178,23 +178,23 @@ void QXTwitterLibXMLParser::parse()
 
 void QXTwitterLibXMLParser::_parsingDidEnd()
 {
-    if (mDelegate)
-        mDelegate->parsingSucceededForRequest(mIdentifier, mResponseType, mParsedObjects);
+    if (m_delegate)
+        m_delegate->parsingSucceededForRequest(m_identifier, m_responseType, m_parsedObjects);
 }
 
 void QXTwitterLibXMLParser::_parsingErrorOccurred(const QString& error)
 {
-    if (mDelegate)
-        mDelegate->parsingFailedForRequest(mIdentifier, mResponseType, error);
+    if (m_delegate)
+        m_delegate->parsingFailedForRequest(m_identifier, m_responseType, error);
 }
 
 void QXTwitterLibXMLParser::parseNodesMatching(
     const char* expression, const std::function<QVariantMap(xmlNode*)>& build)
 {
-    if (mXml.isEmpty() || mXml.size() > INT_MAX)
+    if (m_xml.isEmpty() || m_xml.size() > INT_MAX)
         return;
     std::unique_ptr<xmlDoc, DocumentFree> doc(
-        xmlReadMemory(mXml.constData(), int(mXml.size()), nullptr, "UTF-8", kParseOptions));
+        xmlReadMemory(m_xml.constData(), int(m_xml.size()), nullptr, "UTF-8", kParseOptions));
     if (!doc)
         return;
     std::unique_ptr<xmlXPathContext, ContextFree> context(xmlXPathNewContext(doc.get()));
@@ -207,15 +207,15 @@ void QXTwitterLibXMLParser::parseNodesMatching(
         return;
 
     Session session;
-    mSession = &session;
+    m_session = &session;
     QVariantList records;
     const xmlNodeSet* nodes = result->nodesetval;
     records.reserve(nodes->nodeNr);
     for (int i = 0; i < nodes->nodeNr && !session.abandoned; ++i)
         records.append(build(nodes->nodeTab[i]));
-    mSession = nullptr;
+    m_session = nullptr;
     if (!session.abandoned)
-        mParsedObjects.append(records);
+        m_parsedObjects.append(records);
 }
 
 bool QXTwitterLibXMLParser::isNamed(const xmlNode* node, const char* name)
@@ -252,13 +252,13 @@ const QString& QXTwitterLibXMLParser::keyOf(xmlNode* node)
     static const QString noName;
     if (!node->name)
         return noName;
-    if (!mSession) {
+    if (!m_session) {
         thread_local QString loose;
         loose = QString::fromUtf8(reinterpret_cast<const char*>(node->name));
         return loose;
     }
     const auto bits = quintptr(node->name);
-    auto& slot = mSession->names[((bits >> 3) ^ (bits >> 11)) & 0xff];
+    auto& slot = m_session->names[((bits >> 3) ^ (bits >> 11)) & 0xff];
     if (slot.name != node->name) {
         slot.name = node->name;
         slot.key = knownKey(reinterpret_cast<const char*>(node->name));
@@ -326,9 +326,9 @@ QString QXTwitterLibXMLParser::textOf(const char* chars, qsizetype length, bool 
         return QStringLiteral("false");
     if (text == QLatin1StringView("true"))
         return QStringLiteral("true");
-    if (!mSession)
+    if (!m_session)
         return QString(text);
-    return mSession->texts.text(chars, length);
+    return m_session->texts.text(chars, length);
 }
 
 void QXTwitterLibXMLParser::appendOwnText(xmlNode* node, QByteArray& out, int entityDepth)
@@ -337,10 +337,10 @@ void QXTwitterLibXMLParser::appendOwnText(xmlNode* node, QByteArray& out, int en
     if (node->type == XML_ENTITY_REF_NODE) {
         // Text that comes out of an entity is charged to the reply's budget, however deep;
         // without a parse under way there is no budget, so nothing is resolved.
-        if (!mSession)
+        if (!m_session)
             return;
         if (++entityDepth > kMaxEntityDepth) {
-            mSession->abandoned = true;
+            m_session->abandoned = true;
             return;
         }
         first = entityContent(node);
@@ -350,14 +350,14 @@ void QXTwitterLibXMLParser::appendOwnText(xmlNode* node, QByteArray& out, int en
         first = firstChildOf(node);
     }
     for (xmlNode* child = first; child; child = child->next) {
-        if (mSession && mSession->abandoned)
+        if (m_session && m_session->abandoned)
             return;
         if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
             if (!child->content)
                 continue;
             const auto length = qsizetype(std::strlen(reinterpret_cast<const char*>(child->content)));
-            if (entityDepth > 0 && (mSession->entityTextLeft -= length) < 0) {
-                mSession->abandoned = true;
+            if (entityDepth > 0 && (m_session->entityTextLeft -= length) < 0) {
+                m_session->abandoned = true;
                 return;
             }
             out.append(reinterpret_cast<const char*>(child->content), length);

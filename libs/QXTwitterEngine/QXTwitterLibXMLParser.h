@@ -27,13 +27,13 @@ public:
     QXTwitterLibXMLParser(const QXTwitterLibXMLParser&) = delete;
     QXTwitterLibXMLParser& operator=(const QXTwitterLibXMLParser&) = delete;
 
-    QXTwitterParserDelegate* delegate() const { return mDelegate; }
-    const QString& identifier() const { return mIdentifier; }
-    int requestType() const { return mRequestType; }
-    int responseType() const { return mResponseType; }
-    const QUrl& URL() const { return mURL; }
-    const QByteArray& xml() const { return mXml; }
-    const QVariantList& parsedObjects() const { return mParsedObjects; }
+    QXTwitterParserDelegate* delegate() const { return m_delegate; }
+    const QString& identifier() const { return m_identifier; }
+    int requestType() const { return m_requestType; }
+    int responseType() const { return m_responseType; }
+    const QUrl& URL() const { return m_url; }
+    const QByteArray& xml() const { return m_xml; }
+    const QVariantList& parsedObjects() const { return m_parsedObjects; }
 
 protected:
     // Keeps the values only. Virtual calls do not reach a subclass from a constructor, so the
@@ -97,12 +97,12 @@ private:
     QString textOf(const char* chars, qsizetype length, bool trim);
     void appendOwnText(xmlNode* node, QByteArray& out, int entityDepth);
 
-    QXTwitterParserDelegate* mDelegate;
-    QString mIdentifier;
-    int mRequestType;
-    int mResponseType;
-    QUrl mURL;
-    QByteArray mXml;
-    QVariantList mParsedObjects;
-    Session* mSession = nullptr; // only while parseNodesMatching runs
+    QXTwitterParserDelegate* m_delegate;
+    QString m_identifier;
+    int m_requestType;
+    int m_responseType;
+    QUrl m_url;
+    QByteArray m_xml;
+    QVariantList m_parsedObjects;
+    Session* m_session = nullptr; // only while parseNodesMatching runs
 };

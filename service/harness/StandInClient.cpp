@@ -61,27 +61,27 @@ Reply wait(QNetworkReply* networkReply)
 } // namespace
 
 StandInClient::StandInClient(const StandInProcess& service)
-    : mService(service), mManager(new QNetworkAccessManager)
+    : m_service(service), m_manager(new QNetworkAccessManager)
 {
 }
 
 StandInClient::~StandInClient()
 {
-    delete mManager;
+    delete m_manager;
 }
 
 Reply StandInClient::send(const QByteArray& method, const QString& url, const Params& query, const Params& form,
                           const QByteArray* multipartBody, bool withToken)
 {
-    const QString tokenKey = withToken ? mToken.key : QString();
-    const QString tokenSecret = withToken ? mToken.secret : QString();
+    const QString tokenKey = withToken ? m_token.key : QString();
+    const QString tokenSecret = withToken ? m_token.secret : QString();
 
     QVariantMap oauth;
     oauth.insert(QStringLiteral("oauth_consumer_key"), QString::fromLatin1(kConsumerKey));
-    oauth.insert(QStringLiteral("oauth_nonce"), QString::fromLatin1(mTampering.nonce.value_or(freshNonce())));
+    oauth.insert(QStringLiteral("oauth_nonce"), QString::fromLatin1(m_tampering.nonce.value_or(freshNonce())));
     oauth.insert(QStringLiteral("oauth_signature_method"), QStringLiteral("HMAC-SHA1"));
     oauth.insert(QStringLiteral("oauth_timestamp"),
-                 QString::number(mTampering.timestamp.value_or(QDateTime::currentSecsSinceEpoch())));
+                 QString::number(m_tampering.timestamp.value_or(QDateTime::currentSecsSinceEpoch())));
     oauth.insert(QStringLiteral("oauth_version"), QStringLiteral("1.0"));
     if (!tokenKey.isEmpty())
         oauth.insert(QStringLiteral("oauth_token"), tokenKey);
@@ -98,7 +98,7 @@ Reply StandInClient::send(const QByteArray& method, const QString& url, const Pa
                                                 : QOAuth1Signature::HttpRequestMethod::Get,
                                signed_);
     QByteArray signatureText = signature.hmacSha1().toBase64();
-    if (mTampering.wrongSignature)
+    if (m_tampering.wrongSignature)
         signatureText[0] = signatureText[0] == 'A' ? 'B' : 'A';
     oauth.insert(QStringLiteral("oauth_signature"), QString::fromLatin1(signatureText));
 
@@ -110,8 +110,8 @@ Reply StandInClient::send(const QByteArray& method, const QString& url, const Pa
     if (!query.isEmpty())
         address.setQuery(QString::fromLatin1(formText(query)), QUrl::StrictMode);
     QNetworkRequest request(address);
-    request.setSslConfiguration(mService.sslConfiguration());
-    if (!mTampering.noAuthorization)
+    request.setSslConfiguration(m_service.sslConfiguration());
+    if (!m_tampering.noAuthorization)
         request.setRawHeader("Authorization", authorization);
     QByteArray body;
     if (multipartBody) {
@@ -121,17 +121,17 @@ Reply StandInClient::send(const QByteArray& method, const QString& url, const Pa
         request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
         body = formText(form);
     }
-    return wait(method == "POST" ? mManager->post(request, body) : mManager->get(request));
+    return wait(method == "POST" ? m_manager->post(request, body) : m_manager->get(request));
 }
 
 Reply StandInClient::get(const QString& path, const Params& query)
 {
-    return send("GET", mService.httpBase() + QLatin1Char('/') + path, query, {}, nullptr, true);
+    return send("GET", m_service.httpBase() + QLatin1Char('/') + path, query, {}, nullptr, true);
 }
 
 Reply StandInClient::post(const QString& path, const Params& form)
 {
-    return send("POST", mService.httpBase() + QLatin1Char('/') + path, {}, form, nullptr, true);
+    return send("POST", m_service.httpBase() + QLatin1Char('/') + path, {}, form, nullptr, true);
 }
 
 Reply StandInClient::postMultipart(const QString& path, const Params& fields, const QByteArray& picture)
@@ -148,12 +148,12 @@ Reply StandInClient::postMultipart(const QString& path, const Params& fields, co
     body += "Content-Transfer-Encoding: binary\r\n\r\n";
     body += picture;
     body += "\r\n--" + boundary + "--\r\n";
-    return send("POST", mService.httpBase() + QLatin1Char('/') + path, {}, {}, &body, true);
+    return send("POST", m_service.httpBase() + QLatin1Char('/') + path, {}, {}, &body, true);
 }
 
 Reply StandInClient::requestToken(const QString& login, const QString& password)
 {
-    return send("POST", mService.httpsBase() + QStringLiteral("/oauth/access_token"), {},
+    return send("POST", m_service.httpsBase() + QStringLiteral("/oauth/access_token"), {},
                 {{QStringLiteral("x_auth_mode"), QStringLiteral("client_auth")},
                  {QStringLiteral("x_auth_username"), login},
                  {QStringLiteral("x_auth_password"), password}},
@@ -176,8 +176,8 @@ std::optional<TokenPair> StandInClient::login(const QString& login, const QStrin
 Reply StandInClient::fetch(const QString& url)
 {
     QNetworkRequest request{QUrl(url)};
-    request.setSslConfiguration(mService.sslConfiguration());
-    return wait(mManager->get(request));
+    request.setSslConfiguration(m_service.sslConfiguration());
+    return wait(m_manager->get(request));
 }
 
 } // namespace servicetest

@@ -41,8 +41,8 @@ public:
     explicit StandInClient(const StandInProcess& service);
     ~StandInClient();
 
-    void setToken(const TokenPair& token) { mToken = token; }
-    void setTampering(const Tampering& tampering) { mTampering = tampering; }
+    void setToken(const TokenPair& token) { m_token = token; }
+    void setTampering(const Tampering& tampering) { m_tampering = tampering; }
 
     // Signed requests to the API; `path` has no leading "/", e.g. "statuses/home_timeline.xml".
     Reply get(const QString& path, const Params& query = {});
@@ -59,10 +59,10 @@ private:
     Reply send(const QByteArray& method, const QString& url, const Params& query, const Params& form,
                const QByteArray* multipartBody, bool withToken);
 
-    const StandInProcess& mService;
-    class QNetworkAccessManager* mManager;
-    TokenPair mToken;
-    Tampering mTampering;
+    const StandInProcess& m_service;
+    class QNetworkAccessManager* m_manager;
+    TokenPair m_token;
+    Tampering m_tampering;
 };
 
 } // namespace servicetest

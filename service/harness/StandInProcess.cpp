@@ -44,61 +44,61 @@ StandInProcess::~StandInProcess()
 
 bool StandInProcess::start(const QStringList& extraArguments)
 {
-    if (!mDir)
-        mDir = std::make_unique<QTemporaryDir>();
-    mOutput.clear();
-    mProcess = std::make_unique<QProcess>();
-    mProcess->setProgram(executable());
+    if (!m_dir)
+        m_dir = std::make_unique<QTemporaryDir>();
+    m_output.clear();
+    m_process = std::make_unique<QProcess>();
+    m_process->setProgram(executable());
     // A test program that crashes takes its service down with it.
-    mProcess->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    mProcess->setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataDir()}
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_process->setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataDir()}
                            + extraArguments);
-    mProcess->start();
-    if (!mProcess->waitForStarted(10000)) {
-        mError = QStringLiteral("cannot start %1: %2").arg(executable(), mProcess->errorString());
+    m_process->start();
+    if (!m_process->waitForStarted(10000)) {
+        m_error = QStringLiteral("cannot start %1: %2").arg(executable(), m_process->errorString());
         return false;
     }
     static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
     const QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired()) {
-        mOutput += mProcess->readAllStandardOutput();
-        const QRegularExpressionMatch m = listening.match(QString::fromUtf8(mOutput));
+        m_output += m_process->readAllStandardOutput();
+        const QRegularExpressionMatch m = listening.match(QString::fromUtf8(m_output));
         if (m.hasMatch()) {
-            mPort = quint16(m.captured(1).toUInt());
+            m_port = quint16(m.captured(1).toUInt());
             return true;
         }
-        if (mProcess->state() != QProcess::Running) {
-            mError = QStringLiteral("corvane-service ended: %1").arg(QString::fromUtf8(mProcess->readAllStandardError()));
+        if (m_process->state() != QProcess::Running) {
+            m_error = QStringLiteral("corvane-service ended: %1").arg(QString::fromUtf8(m_process->readAllStandardError()));
             return false;
         }
-        mProcess->waitForReadyRead(int(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 500))));
+        m_process->waitForReadyRead(int(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 500))));
     }
-    mError = QStringLiteral("corvane-service did not start listening in time");
+    m_error = QStringLiteral("corvane-service did not start listening in time");
     return false;
 }
 
 bool StandInProcess::stop()
 {
-    if (!mProcess || mProcess->state() == QProcess::NotRunning)
+    if (!m_process || m_process->state() == QProcess::NotRunning)
         return false;
-    mProcess->terminate(); // SIGTERM
-    if (!mProcess->waitForFinished(15000)) {
-        mProcess->kill();
-        mProcess->waitForFinished(5000);
+    m_process->terminate(); // SIGTERM
+    if (!m_process->waitForFinished(15000)) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
         return false;
     }
-    mOutput += mProcess->readAllStandardOutput();
-    return mProcess->exitStatus() == QProcess::NormalExit && mProcess->exitCode() == 0;
+    m_output += m_process->readAllStandardOutput();
+    return m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
 }
 
 bool StandInProcess::isRunning() const
 {
-    return mProcess && mProcess->state() == QProcess::Running;
+    return m_process && m_process->state() == QProcess::Running;
 }
 
 QString StandInProcess::dataDir() const
 {
-    return mDir ? mDir->filePath(QStringLiteral("data")) : QString();
+    return m_dir ? m_dir->filePath(QStringLiteral("data")) : QString();
 }
 
 QString StandInProcess::caFile() const
@@ -108,7 +108,7 @@ QString StandInProcess::caFile() const
 
 QString StandInProcess::apiHost() const
 {
-    return QStringLiteral("127.0.0.1:%1").arg(mPort);
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
 QString StandInProcess::httpBase() const
@@ -137,9 +137,9 @@ QSslConfiguration StandInProcess::sslConfiguration() const
 
 QByteArray StandInProcess::output() const
 {
-    if (mProcess)
-        mOutput += mProcess->readAllStandardOutput();
-    return mOutput;
+    if (m_process)
+        m_output += m_process->readAllStandardOutput();
+    return m_output;
 }
 
 bool StandInProcess::control(const QByteArray& path, const QList<QPair<QString, QString>>& fields)
@@ -157,7 +157,7 @@ bool StandInProcess::control(const QByteArray& path, const QList<QPair<QString, 
     loop.exec();
     const bool ok = reply->isFinished() && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
     if (!ok)
-        mError = QString::fromUtf8(reply->readAll());
+        m_error = QString::fromUtf8(reply->readAll());
     reply->abort();
     reply->deleteLater();
     return ok;

@@ -46,9 +46,9 @@ public:
     // SIGTERM, then waits for the exit; true when it stopped by itself with exit code 0.
     bool stop();
     bool isRunning() const;
-    QString errorText() const { return mError; }
+    QString errorText() const { return m_error; }
 
-    quint16 port() const { return mPort; }
+    quint16 port() const { return m_port; }
     QString dataDir() const;
     QString caFile() const;                  // the certificate the client is to trust
     QString apiHost() const;                 // "127.0.0.1:<port>"
@@ -68,11 +68,11 @@ public:
 private:
     bool control(const QByteArray& path, const QList<QPair<QString, QString>>& fields);
 
-    std::unique_ptr<QTemporaryDir> mDir;
-    std::unique_ptr<QProcess> mProcess;
-    mutable QByteArray mOutput;
-    quint16 mPort = 0;
-    QString mError;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QProcess> m_process;
+    mutable QByteArray m_output;
+    quint16 m_port = 0;
+    QString m_error;
 };
 
 } // namespace servicetest
