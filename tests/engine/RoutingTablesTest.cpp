@@ -243,8 +243,9 @@ TEST_F(EngineRouting, EveryOperationSendsItsMethodPathParametersAndTypes)
                                  : multipart             ? multipartKeys(request.body)
                                                          : formKeys(request.body);
         EXPECT_EQ(keys.join(' ').toStdString(), sortedWords(operation.keys).join(' ').toStdString()) << operation.name;
-        if (request.method == "POST")
+        if (request.method == "POST") {
             EXPECT_TRUE(request.query().isEmpty()) << operation.name;
+        }
     }
 }
 
