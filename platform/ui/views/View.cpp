@@ -277,6 +277,9 @@ void View::removeAnimation(const std::shared_ptr<PropertyAnimation>& animation, 
     if (it == m_animations.end())
         return;
     auto keep = animation;
+    // A did-stop callback may let the last owner of this view go; the view lives to the end of
+    // this call (no owner yet while it is being made or destroyed).
+    const std::shared_ptr<View> self = weak_from_this().lock();
     m_animations.erase(it);
     keep->cancelTicket();
     keep->view = nullptr;
