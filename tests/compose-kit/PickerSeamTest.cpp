@@ -66,8 +66,9 @@ TEST(ImagePicker, AnswersOfTheChooser)
         EXPECT_TRUE(record.events.isEmpty());
         QApplication::processEvents();
         EXPECT_EQ(record.events, QStringList{c.event}) << c.path.toStdString();
-        if (c.event == QLatin1String("picked"))
+        if (c.event == QLatin1String("picked")) {
             EXPECT_EQ(record.size, QSizeF(640, 480));
+        }
     }
     kit::ImagePicker::setChooser({});
 }
