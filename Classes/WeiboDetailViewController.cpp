@@ -111,24 +111,24 @@ void WeiboDetailViewController::initWeiboInfoView()
     mHeaderView->addSubview(mWebView);
     m_tableView->setTableHeaderView(mHeaderView);
 
-    struct Spec {
+    struct HeaderButton {
         double x;
         const char* normal;
         const char* active;
         void (WeiboDetailViewController::*action)();
     };
-    const Spec specs[] = {
+    const HeaderButton headerButtons[] = {
         {302, "weibo_article_commentBtn.png", "weibo_article_commentActive.png", &WeiboDetailViewController::onButtonWeiboCommentTouched},
         {342, "weibo_article_shareBtn.png", "weibo_article_shareActive.png", &WeiboDetailViewController::onButtonWeiboForwardTouched},
         {382, "weibo_article_unfavBtn.png", "weibo_article_unfavActive.png", &WeiboDetailViewController::onButtonWeiboFavTouched},
         {422, "weibo_article_moreBtn.png", "weibo_article_moreActive.png", &WeiboDetailViewController::onButtonWeiboMoreActionTouched},
     };
-    for (const Spec& spec : specs) {
-        auto button = std::make_shared<kit::Button>(QRectF(spec.x, kHeaderButtonY, kHeaderButtonSize, kHeaderButtonSize),
+    for (const HeaderButton& header : headerButtons) {
+        auto button = std::make_shared<kit::Button>(QRectF(header.x, kHeaderButtonY, kHeaderButtonSize, kHeaderButtonSize),
                                                     kit::ButtonType::Custom);
-        button->setImage(image(spec.normal), kit::ControlStateNormal);
-        button->setImage(image(spec.active), kit::ControlStateHighlighted);
-        const auto action = spec.action;
+        button->setImage(image(header.normal), kit::ControlStateNormal);
+        button->setImage(image(header.active), kit::ControlStateHighlighted);
+        const auto action = header.action;
         button->addTarget(this, [this, action](kit::Control*) { (this->*action)(); }, kit::ControlEventTouchUpInside);
         mHeaderView->addSubview(button);
         m_headerButtons.push_back(button);

@@ -50,7 +50,15 @@ void WidgetPeer::touch(TouchPhase phase, const QPointF& point)
             target = m_widget;
         m_pressed = target;
     }
-    QPointF local = target->mapFrom(m_widget, point.toPoint()) + (point - point.toPoint());
+    sendTouchAsMouse(target, m_widget, phase, point, target->focusPolicy() != Qt::NoFocus);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+        m_pressed = nullptr;
+}
+
+void WidgetPeer::sendTouchAsMouse(QWidget* target, QWidget* from, TouchPhase phase, const QPointF& point,
+                                  bool focusOnPress)
+{
+    QPointF local = target->mapFrom(from, point.toPoint()) + (point - point.toPoint());
     QEvent::Type type = QEvent::MouseMove;
     Qt::MouseButton button = Qt::NoButton;
     Qt::MouseButtons buttons = Qt::LeftButton;
@@ -58,7 +66,7 @@ void WidgetPeer::touch(TouchPhase phase, const QPointF& point)
     case TouchPhase::Began:
         type = QEvent::MouseButtonPress;
         button = Qt::LeftButton;
-        if (target->focusPolicy() != Qt::NoFocus)
+        if (focusOnPress)
             target->setFocus(Qt::MouseFocusReason);
         break;
     case TouchPhase::Ended:
@@ -79,8 +87,6 @@ void WidgetPeer::touch(TouchPhase phase, const QPointF& point)
     const QPointF global = target->mapToGlobal(local);
     QMouseEvent event(type, local, global, button, buttons, QApplication::keyboardModifiers());
     QApplication::sendEvent(target, &event);
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
-        m_pressed = nullptr;
 }
 
 bool WidgetPeer::wheel(const QPointF& point, const QPointF& delta)

@@ -20,6 +20,12 @@ public:
     void touch(TouchPhase phase, const QPointF& point) override;
     bool wheel(const QPointF& point, const QPointF& delta) override;
 
+protected:
+    // Sends one phase of a touch to `target` as the left mouse button, `point` being in `from`'s
+    // coordinates; a press gives the target the focus when `focusOnPress` says so.
+    static void sendTouchAsMouse(QWidget* target, QWidget* from, TouchPhase phase, const QPointF& point,
+                                 bool focusOnPress);
+
 private:
     QPointer<QWidget> m_widget;
     QPointer<QWidget> m_pressed;  // the child that got the press, keeps the rest of the touch

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <algorithm>
 #include <QFile>
-#include <QMouseEvent>
 #include <QWheelEvent>
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
@@ -212,32 +211,7 @@ void WebEnginePeer::touch(TouchPhase phase, const QPointF& point)
     if (!engineView)
         return;
     QWidget* target = engineView->focusProxy() ? engineView->focusProxy() : engineView;
-    QPointF local = target->mapFrom(engineView, point.toPoint()) + (point - point.toPoint());
-    QEvent::Type type = QEvent::MouseMove;
-    Qt::MouseButton button = Qt::NoButton;
-    Qt::MouseButtons buttons = Qt::LeftButton;
-    switch (phase) {
-    case TouchPhase::Began:
-        type = QEvent::MouseButtonPress;
-        button = Qt::LeftButton;
-        target->setFocus(Qt::MouseFocusReason);
-        break;
-    case TouchPhase::Ended:
-        type = QEvent::MouseButtonRelease;
-        button = Qt::LeftButton;
-        buttons = Qt::NoButton;
-        break;
-    case TouchPhase::Cancelled:
-        type = QEvent::MouseButtonRelease;
-        button = Qt::LeftButton;
-        buttons = Qt::NoButton;
-        local = QPointF(-100000, -100000);
-        break;
-    default:
-        break;
-    }
-    QMouseEvent event(type, local, target->mapToGlobal(local), button, buttons, QApplication::keyboardModifiers());
-    QApplication::sendEvent(target, &event);
+    sendTouchAsMouse(target, engineView, phase, point, true);
 }
 
 bool WebEnginePeer::wheel(const QPointF& point, const QPointF& delta)
