@@ -1,6 +1,5 @@
 #include "LineEditPeer.h"
 
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPalette>
 
@@ -34,20 +33,12 @@ Qt::InputMethodHints inputHints(const kit::TextField& field)
     return hints;
 }
 
-bool isUserFocusReason(Qt::FocusReason reason)
-{
-    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
-}
-
 } // namespace
 
 LineEditPeer::LineEditPeer(kit::TextField& field)
-    : WidgetPeer(new QLineEdit)
-    , m_field(std::static_pointer_cast<kit::TextField>(field.sharedSelf()))
+    : NativeTextPeer(new QLineEdit, field)
 {
     QLineEdit* edit = lineEdit();
-    edit->setAttribute(Qt::WA_InputMethodEnabled, true);
-    edit->installEventFilter(this);
     // textChanged rather than textEdited: the clear button changes the text too.
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (m_updating)
@@ -61,26 +52,11 @@ LineEditPeer::LineEditPeer(kit::TextField& field)
     });
 }
 
-LineEditPeer::~LineEditPeer()
-{
-    if (QLineEdit* edit = lineEdit())
-        edit->removeEventFilter(this);
-}
+LineEditPeer::~LineEditPeer() = default;
 
 QLineEdit* LineEditPeer::lineEdit() const
 {
     return static_cast<QLineEdit*>(widget());
-}
-
-void LineEditPeer::place(const QRect& windowRect, const QRegion& visible)
-{
-    QLineEdit* edit = lineEdit();
-    const bool wasVisible = edit && edit->isVisible();
-    WidgetPeer::place(windowRect, visible);
-    // A focus asked for before the editor was shown is given now.
-    if (edit && !wasVisible && edit->isVisible())
-        if (auto f = field(); f && f->isFirstResponder())
-            edit->setFocus(Qt::OtherFocusReason);
 }
 
 void LineEditPeer::update(const kit::TextField& field)
@@ -120,32 +96,9 @@ void LineEditPeer::update(const kit::TextField& field)
 
 void LineEditPeer::setFocused(bool focused)
 {
-    QLineEdit* edit = lineEdit();
-    if (!edit)
-        return;
-    if (focused) {
-        edit->setFocus(Qt::OtherFocusReason);
-    } else if (edit->hasFocus()) {
-        // Back to the window, which routes every key the editors do not take.
-        if (QWidget* host = edit->parentWidget())
-            host->setFocus(Qt::OtherFocusReason);
-        else
-            edit->clearFocus();
-    }
+    moveFocus(focused);
     if (auto f = field())
         update(*f);
-}
-
-bool LineEditPeer::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == widget() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        auto* focusEvent = static_cast<QFocusEvent*>(event);
-        // Only the user's own moves count: the window losing activation keeps the field's focus.
-        if (isUserFocusReason(focusEvent->reason()))
-            if (auto f = field())
-                f->peerFocusChanged(event->type() == QEvent::FocusIn);
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void installTextFieldEditors()

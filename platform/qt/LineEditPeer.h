@@ -4,33 +4,27 @@
 // It gives the field the desktop's typing, selection, clipboard and input methods (Chinese
 // through the platform's input method).
 #include "controls/TextField.h"
-#include "WidgetView.h"
+#include "NativeTextPeer.h"
 
-#include <QObject>
 #include <memory>
 
 class QLineEdit;
 
 namespace kit::qt {
 
-class LineEditPeer : public QObject, public WidgetPeer, public kit::TextFieldPeer {
+class LineEditPeer : public NativeTextPeer, public kit::TextFieldPeer {
     Q_OBJECT
 public:
     explicit LineEditPeer(kit::TextField& field);
     ~LineEditPeer() override;
 
-    void place(const QRect& windowRect, const QRegion& visible) override;
     void update(const kit::TextField& field) override;
     void setFocused(bool focused) override;
 
     QLineEdit* lineEdit() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    std::shared_ptr<kit::TextField> field() const { return m_field.lock(); }
-    std::weak_ptr<kit::TextField> m_field;
+    std::shared_ptr<kit::TextField> field() const { return std::static_pointer_cast<kit::TextField>(ownerView()); }
     bool m_updating = false;
 };
 

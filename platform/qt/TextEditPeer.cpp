@@ -3,7 +3,6 @@
 #include "text/EmojiMapping.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QMimeData>
 #include <QPainter>
@@ -95,11 +94,6 @@ protected:
     }
 };
 
-bool isUserFocusReason(Qt::FocusReason reason)
-{
-    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
-}
-
 } // namespace
 
 QString TextEditPeer::modelText(const QTextDocument& document)
@@ -126,11 +120,9 @@ QString TextEditPeer::modelText(const QTextDocument& document)
 }
 
 TextEditPeer::TextEditPeer(kit::TextView& textView)
-    : WidgetPeer(new Editor), m_model(std::static_pointer_cast<kit::TextView>(textView.sharedSelf()))
+    : NativeTextPeer(new Editor, textView)
 {
     QTextEdit* edit = textEdit();
-    edit->setAttribute(Qt::WA_InputMethodEnabled, true);
-    edit->installEventFilter(this);
     // Committed text only: an input method's composition lives in the layout, not the document.
     connect(edit->document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
         if (m_updating)
@@ -171,15 +163,14 @@ TextEditPeer::TextEditPeer(kit::TextView& textView)
     });
 }
 
-TextEditPeer::~TextEditPeer()
-{
-    if (QTextEdit* edit = textEdit())
-        edit->removeEventFilter(this);
-}
+TextEditPeer::~TextEditPeer() = default;
 
 QTextEdit* TextEditPeer::textEdit() const { return static_cast<QTextEdit*>(widget()); }
 
-std::shared_ptr<kit::TextView> TextEditPeer::model() const { return m_model.lock(); }
+std::shared_ptr<kit::TextView> TextEditPeer::model() const
+{
+    return std::static_pointer_cast<kit::TextView>(ownerView());
+}
 
 kit::TextRange TextEditPeer::selection() const
 {
@@ -241,16 +232,6 @@ void TextEditPeer::showEmojiAsObjects(int from, int to)
     m_updating = false;
 }
 
-void TextEditPeer::place(const QRect& windowRect, const QRegion& visible)
-{
-    QTextEdit* edit = textEdit();
-    const bool wasVisible = edit && edit->isVisible();
-    WidgetPeer::place(windowRect, visible);
-    if (edit && !wasVisible && edit->isVisible())
-        if (auto m = model(); m && m->isFirstResponder())
-            edit->setFocus(Qt::OtherFocusReason);
-}
-
 void TextEditPeer::update(const kit::TextView& textView)
 {
     QTextEdit* edit = textEdit();
@@ -282,31 +263,7 @@ void TextEditPeer::update(const kit::TextView& textView)
     m_updating = false;
 }
 
-void TextEditPeer::setFocused(bool focused)
-{
-    QTextEdit* edit = textEdit();
-    if (!edit)
-        return;
-    if (focused) {
-        edit->setFocus(Qt::OtherFocusReason);
-    } else if (edit->hasFocus()) {
-        if (QWidget* host = edit->parentWidget())
-            host->setFocus(Qt::OtherFocusReason);
-        else
-            edit->clearFocus();
-    }
-}
-
-bool TextEditPeer::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == widget() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        auto* focusEvent = static_cast<QFocusEvent*>(event);
-        if (isUserFocusReason(focusEvent->reason()))
-            if (auto m = model())
-                m->peerFocusChanged(event->type() == QEvent::FocusIn);
-    }
-    return QObject::eventFilter(watched, event);
-}
+void TextEditPeer::setFocused(bool focused) { moveFocus(focused); }
 
 void installTextViewEditors()
 {

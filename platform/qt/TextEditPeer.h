@@ -6,10 +6,9 @@
 // positions and selections carry over one to one. The service's private-use emoji, which no
 // font draws, stand in the document as object characters drawn as their standard emoji; the
 // text read back from the document has the private-use code points again.
-#include "WidgetView.h"
+#include "NativeTextPeer.h"
 #include "text/TextView.h"
 
-#include <QObject>
 #include <memory>
 
 class QTextDocument;
@@ -17,22 +16,18 @@ class QTextEdit;
 
 namespace kit::qt {
 
-class TextEditPeer : public QObject, public WidgetPeer, public kit::TextViewPeer {
+class TextEditPeer : public NativeTextPeer, public kit::TextViewPeer {
     Q_OBJECT
 public:
     explicit TextEditPeer(kit::TextView& textView);
     ~TextEditPeer() override;
 
-    void place(const QRect& windowRect, const QRegion& visible) override;
     void update(const kit::TextView& textView) override;
     void setFocused(bool focused) override;
 
     QTextEdit* textEdit() const;
     // The model's text of `document` (object characters back to their code points).
     static QString modelText(const QTextDocument& document);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void load(const QString& text);
@@ -41,7 +36,6 @@ private:
     void reportEdit();
     std::shared_ptr<kit::TextView> model() const;
 
-    std::weak_ptr<kit::TextView> m_model;
     bool m_updating = false;
     bool m_fixQueued = false;
     int m_fixFrom = 0;

@@ -14,37 +14,15 @@ TextField::PeerFactory& peerFactory()
     return factory;
 }
 
-// The field's editor: hosts the backend's line editor and gives the field the focus when it is
-// touched (the native editor then places the caret itself).
-class TextFieldEditorView : public NativeView {
-public:
-    TextFieldEditorView(TextField& field) : m_field(field) {}
-
-    void touchesBegan(const Touch& touch, const Event* event) override
-    {
-        if (m_field.isEnabled())
-            m_field.becomeFirstResponder();
-        NativeView::touchesBegan(touch, event);
-    }
-
-private:
-    TextField& m_field;
-};
-
 } // namespace
 
 TextField* TextField::s_firstResponder = nullptr;
 
-TextField::TextField(const QRectF& frame) : Control(frame)
+TextField::TextField(const QRectF& frame)
+    : Control(frame), m_native(*this, *this, [this] { return isEnabled(); })
 {
     setBackgroundColor(Color::clearColor());
     setOpaque(false);
-    m_editor = std::make_shared<TextFieldEditorView>(*this);
-    m_editor->setFrame(QRectF(QPointF(0, 0), frame.size()));
-    m_editor->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
-    m_editor->setBackgroundColor(Color::clearColor());
-    m_editor->setOpaque(false);
-    addSubview(m_editor);
 }
 
 TextField::~TextField()
@@ -52,8 +30,6 @@ TextField::~TextField()
     if (s_firstResponder == this)
         s_firstResponder = nullptr;
     KeyboardFocus::release(this);
-    if (m_editor)
-        m_editor->setPeer(nullptr);
 }
 
 void TextField::setPeerFactory(PeerFactory factory)
@@ -156,7 +132,7 @@ bool TextField::becomeFirstResponder()
         return true;
     if (!window()) {
         // Kept until the field is shown (a form builds its fields before it is on screen).
-        m_focusPending = true;
+        m_native.setFocusPending(true);
         return true;
     }
     takeFocus();
@@ -165,25 +141,25 @@ bool TextField::becomeFirstResponder()
 
 void TextField::takeFocus()
 {
-    m_focusPending = false;
+    m_native.setFocusPending(false);
     // Whoever has the keyboard now (another field, a text view) gives it up.
     KeyboardFocus::take(this, [this] { resignFirstResponder(); });
     s_firstResponder = this;
-    if (m_editorPeer)
-        m_editorPeer->setFocused(true);
+    if (TextFieldPeer* e = editor())
+        e->setFocused(true);
     optionsChanged();
     sendActionsForControlEvents(ControlEventEditingDidBegin);
 }
 
 bool TextField::resignFirstResponder()
 {
-    m_focusPending = false;
+    m_native.setFocusPending(false);
     if (!isFirstResponder())
         return true;
     s_firstResponder = nullptr;
     KeyboardFocus::release(this);
-    if (m_editorPeer)
-        m_editorPeer->setFocused(false);
+    if (TextFieldPeer* e = editor())
+        e->setFocused(false);
     optionsChanged();
     sendActionsForControlEvents(ControlEventEditingDidEnd);
     return true;
@@ -208,73 +184,31 @@ void TextField::peerReturnPressed()
     resignFirstResponder();
 }
 
-void TextField::peerFocusChanged(bool focused)
-{
-    if (focused)
-        becomeFirstResponder();
-    else
-        resignFirstResponder();
-}
-
 ViewPtr TextField::hitTest(const QPointF& point, const Event* event)
 {
-    if (isHidden() || !isUserInteractionEnabled() || alpha() < 0.01 || !pointInside(point, event))
-        return nullptr;
-    // The whole field is its editor, also where a subclass drew something over it.
-    return m_editor;
+    return m_native.hitTest(*this, point, event);
 }
 
 void TextField::didMoveToWindow()
 {
     Control::didMoveToWindow();
-    if (window()) {
-        attachPeer();
-        if (m_focusPending)
-            takeFocus();
-    } else {
-        // A field that left the screen gives up the focus, and its native editor goes away with
-        // it (the backend only places editors of views that are in a window).
-        resignFirstResponder();
-        detachPeer();
-    }
-}
-
-void TextField::attachPeer()
-{
-    if (m_peer || !peerFactory())
-        return;
-    m_peer = peerFactory()(*this);
-    m_editorPeer = dynamic_cast<TextFieldPeer*>(m_peer.get());
-    if (!m_editorPeer) {
-        m_peer.reset();
-        return;
-    }
-    m_editor->setPeer(m_peer);
-    m_editorPeer->update(*this);
-    setNeedsDisplay();
-}
-
-void TextField::detachPeer()
-{
-    if (!m_peer)
-        return;
-    m_editor->setPeer(nullptr);
-    m_editorPeer = nullptr;
-    m_peer.reset();
-    setNeedsDisplay();
+    m_native.ownerMovedToWindow(
+        window() != nullptr,
+        editorMaker<TextFieldPeer>(peerFactory(), *this, [this](TextFieldPeer& editor) { editor.update(*this); }),
+        [this] { takeFocus(); });
 }
 
 void TextField::optionsChanged()
 {
-    if (m_editorPeer)
-        m_editorPeer->update(*this);
+    if (TextFieldPeer* e = editor())
+        e->update(*this);
     setNeedsDisplay();
 }
 
 void TextField::drawRect(Painter& painter, const QRectF& rect)
 {
     Control::drawRect(painter, rect);
-    if (m_peer)
+    if (peer())
         return;  // the native editor shows the text
     // Without an editor (no backend) the field draws its own text, masked when secure.
     const bool placeholder = m_text.isEmpty();

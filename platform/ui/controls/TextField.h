@@ -9,7 +9,7 @@
 // return key does nothing.
 #include "controls/Control.h"
 #include "text/Font.h"
-#include "views/NativeView.h"
+#include "text/NativeEditor.h"
 #include "text/Text.h"
 #include <functional>
 
@@ -38,7 +38,7 @@ public:
     virtual void setFocused(bool focused) = 0;
 };
 
-class TextField : public Control {
+class TextField : public Control, public TextEditorOwner {
 public:
     // Makes the native peer of a field; it must also be a TextFieldPeer.
     using PeerFactory = std::function<std::shared_ptr<NativePeer>(TextField& field)>;
@@ -75,24 +75,22 @@ public:
     void setEnabled(bool enabled) override;
 
     // Keyboard focus.
-    bool becomeFirstResponder();
-    bool resignFirstResponder();
-    bool isFirstResponder() const { return s_firstResponder == this; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    bool isFirstResponder() const override { return s_firstResponder == this; }
     bool isEditing() const { return isFirstResponder(); }
     // A request made before the field was in a window, waiting for it.
-    bool hasPendingFocusRequest() const { return m_focusPending; }
+    bool hasPendingFocusRequest() const { return m_native.isFocusPending(); }
     static TextField* currentFirstResponder() { return s_firstResponder; }
 
     // What the user does, as the editor reports it (tests call these to type).
     void peerTextEdited(const QString& text);
     void peerReturnPressed();
-    // The user clicked into the editor (true) or moved the focus away by mouse or tab (false).
-    void peerFocusChanged(bool focused);
 
     // The editor view that hosts the backend's peer (fills the field).
-    const std::shared_ptr<NativeView>& editorView() const { return m_editor; }
-    const std::shared_ptr<NativePeer>& peer() const { return m_peer; }
-    TextFieldPeer* editor() const { return m_editorPeer; }
+    const std::shared_ptr<NativeView>& editorView() const { return m_native.view(); }
+    const std::shared_ptr<NativePeer>& peer() const { return m_native.peer(); }
+    TextFieldPeer* editor() const { return dynamic_cast<TextFieldPeer*>(m_native.peer().get()); }
 
     // Installed by the backend: makes the editor of a field that reaches a window.
     static void setPeerFactory(PeerFactory factory);
@@ -104,8 +102,6 @@ public:
 private:
     void takeFocus();
     void optionsChanged();
-    void attachPeer();
-    void detachPeer();
 
     static TextField* s_firstResponder;
     QString m_text;
@@ -120,10 +116,7 @@ private:
     KeyboardType m_keyboardType = KeyboardType::Default;
     TextAutocorrectionType m_autocorrection = TextAutocorrectionType::Default;
     TextAutocapitalizationType m_autocapitalization = TextAutocapitalizationType::Sentences;
-    bool m_focusPending = false;
-    std::shared_ptr<NativeView> m_editor;
-    std::shared_ptr<NativePeer> m_peer;
-    TextFieldPeer* m_editorPeer = nullptr;
+    NativeEditor m_native;
 };
 
 } // namespace kit

@@ -17,41 +17,14 @@ TextView::PeerFactory& peerFactory()
     return factory;
 }
 
-// Hosts the backend's editor and gives the text view the keyboard when it is touched (the
-// native editor then places the caret itself).
-class TextViewEditorView : public NativeView {
-public:
-    explicit TextViewEditorView(TextView& textView) : m_textView(textView) {}
-
-    void touchesBegan(const Touch& touch, const Event* event) override
-    {
-        if (m_textView.isEditable())
-            m_textView.becomeFirstResponder();
-        NativeView::touchesBegan(touch, event);
-    }
-
-private:
-    TextView& m_textView;
-};
-
 } // namespace
 
-TextView::TextView(const QRectF& frame) : View(frame)
+TextView::TextView(const QRectF& frame) : View(frame), m_native(*this, *this, [this] { return isEditable(); })
 {
     setBackgroundColor(Color::whiteColor());
-    m_editor = std::make_shared<TextViewEditorView>(*this);
-    m_editor->setFrame(QRectF(QPointF(0, 0), frame.size()));
-    m_editor->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
-    m_editor->setBackgroundColor(Color::clearColor());
-    addSubview(m_editor);
 }
 
-TextView::~TextView()
-{
-    KeyboardFocus::release(this);
-    if (m_editor)
-        m_editor->setPeer(nullptr);
-}
+TextView::~TextView() { KeyboardFocus::release(this); }
 
 void TextView::setPeerFactory(PeerFactory factory) { peerFactory() = std::move(factory); }
 
@@ -117,7 +90,7 @@ bool TextView::becomeFirstResponder()
     if (m_delegate && !m_delegate->textViewShouldBeginEditing(*this))
         return false;
     if (!window()) {
-        m_focusPending = true;
+        m_native.setFocusPending(true);
         return true;
     }
     takeFocus();
@@ -126,24 +99,24 @@ bool TextView::becomeFirstResponder()
 
 void TextView::takeFocus()
 {
-    m_focusPending = false;
+    m_native.setFocusPending(false);
     KeyboardFocus::take(this, [this] { resignFirstResponder(); });
     m_focused = true;
-    if (m_editorPeer)
-        m_editorPeer->setFocused(true);
+    if (TextViewPeer* e = editor())
+        e->setFocused(true);
     if (m_delegate)
         m_delegate->textViewDidBeginEditing(*this);
 }
 
 bool TextView::resignFirstResponder()
 {
-    m_focusPending = false;
+    m_native.setFocusPending(false);
     if (!m_focused)
         return true;
     m_focused = false;
     KeyboardFocus::release(this);
-    if (m_editorPeer)
-        m_editorPeer->setFocused(false);
+    if (TextViewPeer* e = editor())
+        e->setFocused(false);
     if (m_delegate)
         m_delegate->textViewDidEndEditing(*this);
     return true;
@@ -155,7 +128,7 @@ void TextView::peerTextEdited(const QString& text, const TextRange& selection)
     m_text = text;
     const TextRange before = m_selection;
     m_selection = clamped(selection);
-    if (!m_peer)
+    if (!peer())
         setNeedsDisplay();
     // Keep the view alive through a delegate that may drop the last reference to it.
     ViewPtr keep = sharedSelf();
@@ -175,71 +148,35 @@ void TextView::peerSelectionChanged(const TextRange& selection)
         m_delegate->textViewDidChangeSelection(*this);
 }
 
-void TextView::peerFocusChanged(bool focused)
-{
-    if (focused)
-        becomeFirstResponder();
-    else
-        resignFirstResponder();
-}
-
 ViewPtr TextView::hitTest(const QPointF& point, const Event* event)
 {
-    if (isHidden() || !isUserInteractionEnabled() || alpha() < 0.01 || !pointInside(point, event))
-        return nullptr;
-    return m_editor;
+    return m_native.hitTest(*this, point, event);
 }
 
 void TextView::didMoveToWindow()
 {
     View::didMoveToWindow();
-    if (window()) {
-        attachPeer();
-        if (m_focusPending)
-            takeFocus();
-    } else {
-        resignFirstResponder();
-        detachPeer();
-    }
-}
-
-void TextView::attachPeer()
-{
-    if (m_peer || !peerFactory())
-        return;
-    m_peer = peerFactory()(*this);
-    m_editorPeer = dynamic_cast<TextViewPeer*>(m_peer.get());
-    if (!m_editorPeer) {
-        m_peer.reset();
-        return;
-    }
-    m_editor->setPeer(m_peer);
-    m_editorPeer->update(*this);
-    if (m_focused)
-        m_editorPeer->setFocused(true);
-    setNeedsDisplay();
-}
-
-void TextView::detachPeer()
-{
-    if (!m_peer)
-        return;
-    m_editor->setPeer(nullptr);
-    m_editorPeer = nullptr;
-    m_peer.reset();
-    setNeedsDisplay();
+    m_native.ownerMovedToWindow(
+        window() != nullptr,
+        editorMaker<TextViewPeer>(peerFactory(), *this,
+                                  [this](TextViewPeer& editor) {
+                                      editor.update(*this);
+                                      if (m_focused)
+                                          editor.setFocused(true);
+                                  }),
+        [this] { takeFocus(); });
 }
 
 void TextView::optionsChanged()
 {
-    if (m_editorPeer)
-        m_editorPeer->update(*this);
+    if (TextViewPeer* e = editor())
+        e->update(*this);
     setNeedsDisplay();
 }
 
 void TextView::drawRect(Painter& painter, const QRectF&)
 {
-    if (m_peer || m_text.isEmpty())
+    if (peer() || m_text.isEmpty())
         return; // the native editor shows the text
     painter.save();
     painter.setFillColor(m_textColor);

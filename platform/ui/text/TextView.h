@@ -9,7 +9,7 @@
 // composition is not yet text, so it neither changes text() nor calls textViewDidChange.
 // The service's private-use emoji show as their emoji in the editor while text() keeps them.
 #include "text/Font.h"
-#include "views/NativeView.h"
+#include "text/NativeEditor.h"
 #include <functional>
 
 namespace kit {
@@ -51,7 +51,7 @@ public:
     virtual void setFocused(bool focused) = 0;
 };
 
-class TextView : public View {
+class TextView : public View, public TextEditorOwner {
 public:
     using PeerFactory = std::function<std::shared_ptr<NativePeer>(TextView& textView)>;
 
@@ -78,18 +78,17 @@ public:
     void setDelegate(TextViewDelegate* delegate) { m_delegate = delegate; }
 
     // Keyboard focus (shared with the text fields: one editor has the keyboard).
-    bool becomeFirstResponder();
-    bool resignFirstResponder();
-    bool isFirstResponder() const { return m_focused; }
-    bool hasPendingFocusRequest() const { return m_focusPending; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    bool isFirstResponder() const override { return m_focused; }
+    bool hasPendingFocusRequest() const { return m_native.isFocusPending(); }
 
     // What the user does, as the editor reports it (tests call these to type).
     void peerTextEdited(const QString& text, const TextRange& selection);
     void peerSelectionChanged(const TextRange& selection);
-    void peerFocusChanged(bool focused);
 
-    const std::shared_ptr<NativeView>& editorView() const { return m_editor; }
-    const std::shared_ptr<NativePeer>& peer() const { return m_peer; }
+    const std::shared_ptr<NativeView>& editorView() const { return m_native.view(); }
+    const std::shared_ptr<NativePeer>& peer() const { return m_native.peer(); }
     static void setPeerFactory(PeerFactory factory);
 
     ViewPtr hitTest(const QPointF& point, const Event* event) override;
@@ -100,8 +99,7 @@ private:
     TextRange clamped(const TextRange& range) const;
     void takeFocus();
     void optionsChanged();
-    void attachPeer();
-    void detachPeer();
+    TextViewPeer* editor() const { return dynamic_cast<TextViewPeer*>(m_native.peer().get()); }
 
     QString m_text;
     TextRange m_selection;
@@ -109,11 +107,8 @@ private:
     Color m_textColor = Color::blackColor();
     bool m_editable = true;
     bool m_focused = false;
-    bool m_focusPending = false;
     TextViewDelegate* m_delegate = nullptr;
-    std::shared_ptr<NativeView> m_editor;
-    std::shared_ptr<NativePeer> m_peer;
-    TextViewPeer* m_editorPeer = nullptr;
+    NativeEditor m_native;
 };
 
 } // namespace kit
