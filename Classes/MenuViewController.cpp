@@ -2,6 +2,7 @@
 
 #include "AppUtil.h"
 #include "AppVars.h"
+#include "ChannelListViewController.h"
 #include "CorvaneHDAppDelegate.h"
 #include "HomeTimeLineViewController.h"
 #include "LoginViewController.h"
@@ -13,16 +14,50 @@
 #include "StackScrollViewController.h"
 #include "WeiboData.h"
 
+#include "AppConfig.h"
+
 #include "controls/Button.h"
 #include "images/ImageView.h"
 #include "text/Label.h"
+#include "views/Application.h"
+#include <Clock.h>
+#include <Localization.h>
+#include <Log.h>
 #include <Record.h>
+#include <UserDefaults.h>
 #include "images/WebImageView.h"
+#include "net/UrlRequest.h"
+
+#include <cmath>
 
 namespace {
 
 const QString kMentions = QStringLiteral("mentions");
 const QString kComments = QStringLiteral("comments");
+
+// Whole seconds since 1970, cut towards zero.
+qint64 nowInSeconds()
+{
+    return qint64(std::trunc(kit::Clock::current().now()));
+}
+
+// Whether the time stored under `key` lies at least `interval` seconds back. Nothing stored, or a
+// time in the future (a clock set back since), counts as due.
+bool isDue(const QString& key, qint64 interval, qint64 now)
+{
+    const QVariant stored = kit::UserDefaults::standard().objectForKey(key);
+    if (!stored.isValid())
+        return true;
+    const qint64 elapsed = now - kit::longLongValue(stored);
+    return elapsed < 0 || elapsed >= interval;
+}
+
+void storeTime(const QString& key, qint64 now)
+{
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    defaults.setObject(QString::number(now), key);
+    defaults.synchronize();
+}
 
 kit::ButtonPtr imageButton(const QRectF& frame, const char* normal, const char* highlighted)
 {
@@ -56,6 +91,10 @@ MenuViewController::~MenuViewController()
     m_appInfoTimer.invalidate();
     m_loginTimer.invalidate();
     m_unreadTimer.invalidate();
+    m_followCheckTimer.invalidate();
+    for (const auto& shown : m_alerts)
+        if (const kit::AlertViewPtr alert = shown.lock())
+            alert->setDelegate(nullptr);
     if (mNetEngine)
         mNetEngine->closeAllConnections();
     mNetEngine.reset();
@@ -281,8 +320,7 @@ bool MenuViewController::onMenuChannelsTouched(kit::Control*)
 {
     if (!AppVars::standardVars()->hasUserInfo())
         return false;
-    // The channel grid comes with its own change.
-    return false;
+    return openStackStart(std::make_shared<ChannelListViewController>());
 }
 
 bool MenuViewController::onMenuSearchTouched(kit::Control*)
@@ -419,6 +457,109 @@ bool MenuViewController::answers(MyNetEngineDelegate::Callback callback) const
 
 void MenuViewController::onAppInfoReceived(const std::optional<QVariantMap>& info)
 {
-    // Kept for the notices and prompts that read it; their evaluation comes with its own change.
-    AppVars::standardVars()->setConfs(info.value_or(QVariantMap()));
+    // A reply without a configuration is kept all the same: it shows nothing.
+    const QVariantMap conf = info.value_or(QVariantMap());
+    AppVars::standardVars()->setConfs(conf);
+    checkAppConf(conf);
+    kit::NotificationCenter::defaultCenter().postNotification(QStringLiteral("notifyAppConfReceived"));
+}
+
+void MenuViewController::checkAppConf(const QVariantMap& conf)
+{
+    const qint64 now = nowInSeconds();
+    const QString notice = QStringLiteral("alert_notice");
+    qint64 interval = kit::longLongValue(conf.value(QStringLiteral("alert_expire_interval")));
+    if (interval < 1)
+        interval = kDefaultNoticeInterval;
+
+    if (conf.contains(notice) && isDue(QString::fromLatin1(kLastAlertTimeKey), interval, now)) {
+        if (conf.contains(QStringLiteral("alert_go_url"))) {
+            // The notice points at something the device may have already: then it stays quiet.
+            const QUrl scheme(kit::str(conf, QStringLiteral("alert_url_schema")) + QStringLiteral("://"));
+            if (!kit::Application::sharedApplication().canOpenURL(scheme))
+                showAlert(kit::str(conf, notice), {QStringLiteral("去看看"), QStringLiteral("下次再看")},
+                          kNoticeWithLinkAlertTag);
+        } else {
+            showAlert(kit::str(conf, notice), {QStringLiteral("知道了")}, 0);
+        }
+        // Handled, shown or not; nothing else is offered in this launch.
+        storeTime(QString::fromLatin1(kLastAlertTimeKey), now);
+        return;
+    }
+
+    const qint64 clientVersion = kit::longLongValue(QString::fromLatin1(AppConfig::clientVersionCode));
+    if (kit::longLongValue(conf.value(QStringLiteral("version"))) > clientVersion)
+        showAlert(QStringLiteral("当前应用有更新的版本，是否现在更新?"), {QStringLiteral("更新"), QStringLiteral("暂时不更新")},
+                  kUpdateAlertTag);
+
+    if (kit::intValue(conf.value(QStringLiteral("auto_follow"))) != 1)
+        return;
+    if (!isDue(QString::fromLatin1(kLastFollowCheckTimeKey), kFollowCheckInterval, now))
+        return;
+    m_followCheckTimer = kit::Timer::once(kFollowCheckDelay, [this] { checkFollowKefan(); });
+}
+
+void MenuViewController::checkFollowKefan()
+{
+    // The time is kept only for a check that went out, so a launch without a login (no engine)
+    // does not put the next check a week off.
+    if (!mEngine)
+        return;
+    const QString identifier = mEngine->showFriendshipWithUser(quint64(kit::longLongValue(AppConfig::officialAccountId())));
+    if (!identifier.isEmpty())
+        storeTime(QString::fromLatin1(kLastFollowCheckTimeKey), nowInSeconds());
+}
+
+void MenuViewController::friendShipReceived(const QVariantList& friendship, const QString&)
+{
+    if (friendship.isEmpty())
+        return;
+    const QVariantMap target = kit::rec(friendship.first().toMap(), QStringLiteral("target"));
+    if (kit::str(target, QStringLiteral("followed_by")) == QLatin1String("true"))
+        return;
+    showAlert(QStringLiteral("关注科凡微博客户端官方帐号？"), {QStringLiteral("好的"), QStringLiteral("暂不")}, kFollowAlertTag);
+}
+
+void MenuViewController::showAlert(const QString& message, const QStringList& buttons, int tag)
+{
+    auto alert = std::make_shared<kit::AlertView>(QString(), message, this);
+    for (const QString& title : buttons)
+        alert->addButtonWithTitle(kit::localizedString(title));
+    alert->setTag(tag);
+    std::erase_if(m_alerts, [](const std::weak_ptr<kit::AlertView>& shown) { return shown.expired(); });
+    m_alerts.push_back(alert);
+    alert->show();
+}
+
+void MenuViewController::alertViewClickedButtonAtIndex(kit::AlertView& alertView, int buttonIndex)
+{
+    if (buttonIndex != 0)
+        return;
+    switch (alertView.tag()) {
+    case kNoticeWithLinkAlertTag:
+        openConfiguredAddress(QStringLiteral("alert_go_url"));
+        break;
+    case kUpdateAlertTag:
+        openConfiguredAddress(QStringLiteral("update_url"));
+        break;
+    case kFollowAlertTag:
+        // The reply is not waited for: no word of thanks from here.
+        if (mEngine)
+            mEngine->addUserToFriend(AppConfig::officialAccountId());
+        break;
+    default:
+        break;
+    }
+}
+
+void MenuViewController::openConfiguredAddress(const QString& key)
+{
+    const QUrl address(kit::str(AppVars::standardVars()->confs(), key));
+    if (!kit::isWebAddress(address)) {
+        // The address itself stays out of the log.
+        kit::logOnce(QStringLiteral("menu-configured-address-") + key,
+                     QStringLiteral("menu: the configuration's %1 is not a web address; not opened").arg(key));
+        return;
+    }
+    kit::Application::sharedApplication().openURL(address);
 }

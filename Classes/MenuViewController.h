@@ -9,11 +9,14 @@
 
 #include <NotificationCenter.h>
 #include "lists/TableView.h"
+#include "presentation/AlertView.h"
 #include <Timer.h>
 #include "views/ViewController.h"
 
+#include <QStringList>
 #include <QVariantMap>
 #include <memory>
+#include <vector>
 
 namespace kit {
 class Control;
@@ -23,7 +26,8 @@ class MenuViewController : public kit::ViewController,
                            public kit::TableViewDataSource,
                            public kit::TableViewDelegate,
                            public QXTwitterEngineDelegate,
-                           public MyNetEngineDelegate {
+                           public MyNetEngineDelegate,
+                           public kit::AlertViewDelegate {
 public:
     static constexpr double kStartDelay = 0.2;
     static constexpr double kAppInfoDelay = 5.0;
@@ -32,6 +36,18 @@ public:
     static constexpr int kAvatarTag = 2051;
     static constexpr int kNameLabelTag = 2052;
     static constexpr int kBottomBarTag = 2053;
+    // The configuration's alerts, by tag (the notice without a link has none).
+    static constexpr int kNoticeWithLinkAlertTag = 1001;
+    static constexpr int kUpdateAlertTag = 1002;
+    static constexpr int kFollowAlertTag = 2001;
+    // A notice whose configuration names no interval (or one below 1 s) shows again after 5 days;
+    // the follow check runs at most once a week, 10 s after the configuration arrived.
+    static constexpr qint64 kDefaultNoticeInterval = 432000;
+    static constexpr qint64 kFollowCheckInterval = 604800;
+    static constexpr double kFollowCheckDelay = 10.0;
+    // User defaults: when a due notice was last handled, when the follow check last went out.
+    static constexpr const char* kLastAlertTimeKey = "app_last_alert_time";
+    static constexpr const char* kLastFollowCheckTimeKey = "app_last_check_follow_time";
 
     explicit MenuViewController(const QRectF& frame);
     ~MenuViewController() override;
@@ -64,6 +80,10 @@ public:
     void initLoginStackViewControllers();
     void getAppInfo();
     void getUnreadMsg();
+    // The configuration's notice, else the update hint and the weekly follow check.
+    void checkAppConf(const QVariantMap& conf);
+    // Asks whether the current user follows the official account (nothing without an engine).
+    void checkFollowKefan();
 
     // Table.
     int numberOfRowsInSection(kit::TableView& tableView, int section) override;
@@ -76,11 +96,14 @@ public:
     void statusesReceived(const QVariantList& statuses, int responseType) override;
     void requestSucceeded(const QString&) override {}
     void requestFailed(const QString&, const kit::NetError&) override {}
-    void friendShipReceived(const QVariantList&, const QString&) override {}
+    void friendShipReceived(const QVariantList& friendship, const QString& identifier) override;
 
     // Companion client.
     bool answers(MyNetEngineDelegate::Callback callback) const override;
     void onAppInfoReceived(const std::optional<QVariantMap>& info) override;
+
+    // The configuration's alerts: only the first button (index 0) acts.
+    void alertViewClickedButtonAtIndex(kit::AlertView& alertView, int buttonIndex) override;
 
     const kit::TableViewPtr& tableView() const { return m_tableView; }
     QXTwitterEngine* engine() const { return mEngine.get(); }
@@ -88,6 +111,9 @@ public:
     const QVariantMap& unreadNums() const { return mUnreadNumsDict; }
     int activeRowIndex() const { return mActiveRowIndex; }
     bool isPollingUnread() const { return m_unreadTimer.isValid(); }
+    // The last of the configuration's alerts shown, while it is on screen.
+    kit::AlertViewPtr lastAlert() const { return m_alerts.empty() ? nullptr : m_alerts.back().lock(); }
+    bool isFollowCheckScheduled() const { return m_followCheckTimer.isValid(); }
 
 private:
     // Runs the row's handler; the row becomes the active one only when it opened its panel, else
@@ -97,6 +123,9 @@ private:
     bool openStackStart(const kit::ViewControllerPtr& panel);
     void resetBadge(const QString& counter);
     void reloadKeepingSelection();
+    void showAlert(const QString& message, const QStringList& buttons, int tag);
+    // Opens an address of the configuration outside, when it is a web address with a host.
+    void openConfiguredAddress(const QString& key);
 
     int mActiveRowIndex = -1;
     std::unique_ptr<MyNetEngine> mNetEngine;
@@ -109,4 +138,7 @@ private:
     kit::Timer m_appInfoTimer;
     kit::Timer m_loginTimer;
     kit::Timer m_unreadTimer;
+    kit::Timer m_followCheckTimer;
+    // The alerts shown; the window holds them while they are up.
+    std::vector<std::weak_ptr<kit::AlertView>> m_alerts;
 };

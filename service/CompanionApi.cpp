@@ -74,8 +74,8 @@ void AppConfiguration::restoreDefaults()
     };
 }
 
-CompanionApi::CompanionApi(Store& store, AppConfiguration& configuration, QString baseUrl)
-    : m_store(store), m_configuration(configuration), m_baseUrl(std::move(baseUrl))
+CompanionApi::CompanionApi(Store& store, AppConfiguration& configuration, QString baseUrl, int channelCount)
+    : m_store(store), m_configuration(configuration), m_baseUrl(std::move(baseUrl)), m_channelCount(channelCount)
 {
 }
 
@@ -105,7 +105,7 @@ HttpReply CompanionApi::channelList(const ServiceRequest& request)
         w.writeStartElement(QStringLiteral("channels"));
         // Every channel fits on the first page.
         if (page == 1) {
-            for (const Channel& channel : m_store.channels()) {
+            for (const Channel& channel : m_store.channels().mid(0, m_channelCount)) {
                 const std::optional<QString> secret = m_store.tokenSecret(channel.token);
                 if (!secret)
                     continue;

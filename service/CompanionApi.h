@@ -32,7 +32,8 @@ class CompanionApi {
 public:
     static constexpr const char* kAppId = "vevuzudivediz_ez";
 
-    CompanionApi(Store& store, AppConfiguration& configuration, QString baseUrl);
+    // The channel list holds the store's first `channelCount` channels.
+    CompanionApi(Store& store, AppConfiguration& configuration, QString baseUrl, int channelCount);
 
     // `path`: the request path after "companion/", runs of "/" already made one.
     HttpReply handle(const ServiceRequest& request, const QString& path);
@@ -44,6 +45,7 @@ private:
     Store& m_store;
     AppConfiguration& m_configuration;
     QString m_baseUrl;
+    int m_channelCount;
 };
 
 } // namespace service

@@ -191,6 +191,22 @@ const QStringList kComments = {"好棒！[good]", "哈哈哈[哈哈]", "看起�
                                "真不错[ok]", "支持一下", "好久不见，最近怎么样？"};
 const QStringList kReplies = {"是的，下次一起", "谢谢[嘻嘻]", "哈哈，你也是", "地址私信你了", "好呀好呀", "必须的[good]"};
 
+// The sample's channels, each the home timeline of one of these accounts.
+constexpr int kSampleChannelCount = 4;
+const QPair<const char*, qint64> kChannelAccounts[kSampleChannelCount] = {
+    {"旅行频道", kTravel}, {"美食频道", kFood}, {"科技频道", kTech}, {"摄影频道", kPhoto}};
+
+// The channel at `index` (from 0): the sample's four first, then more of the same accounts
+// with a number in the title.
+void addSampleChannel(Store& store, int index)
+{
+    const auto& [title, account] = kChannelAccounts[index % kSampleChannelCount];
+    QString name = QString::fromUtf8(title);
+    if (index >= kSampleChannelCount)
+        name += QStringLiteral(" %1").arg(index + 1);
+    store.addChannel(name, account, store.issueToken(account), channelThumbnail(quint32(101 + index)));
+}
+
 class Seeder {
 public:
     Seeder(Store& store, const QString& baseUrl, qint64 now, int archivePosts)
@@ -545,11 +561,8 @@ private:
 
     void addChannels()
     {
-        const QList<QPair<const char*, qint64>> channels = {
-            {"旅行频道", kTravel}, {"美食频道", kFood}, {"科技频道", kTech}, {"摄影频道", kPhoto}};
-        quint32 seed = 101;
-        for (const auto& [title, account] : channels)
-            m_store.addChannel(QString::fromUtf8(title), account, m_store.issueToken(account), channelThumbnail(seed++));
+        for (int i = 0; i < kSampleChannelCount; ++i)
+            addSampleChannel(m_store, i);
     }
 
     void setUnreadMarks()
@@ -583,6 +596,14 @@ private:
 };
 
 } // namespace
+
+void ensureSampleChannels(Store& store, int count)
+{
+    store.db().transaction([&] {
+        for (int i = int(store.channels().size()); i < count; ++i)
+            addSampleChannel(store, i);
+    });
+}
 
 void seedSampleData(Store& store, const QString& baseUrl, qint64 now, int archivePosts)
 {

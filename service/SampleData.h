@@ -28,4 +28,8 @@ constexpr qint64 kFriendAccountId = 1000000003;
 // the rest of the sample data is the same with or without them.
 void seedSampleData(Store& store, const QString& baseUrl, qint64 now, int archivePosts = 0);
 
+// Adds sample channels until the store holds at least `count` (the seeded four, then more of
+// the same accounts).
+void ensureSampleChannels(Store& store, int count);
+
 } // namespace service

@@ -31,7 +31,7 @@ ServiceRouter::ServiceRouter(Store& store, const ServiceConfig& config)
                 [] { return QDateTime::currentSecsSinceEpoch(); }),
       m_appConfiguration(config.baseUrl),
       m_api(store, config.baseUrl, config.clientName),
-      m_companion(store, m_appConfiguration, config.baseUrl)
+      m_companion(store, m_appConfiguration, config.baseUrl, config.channelCount)
 {
 }
 

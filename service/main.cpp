@@ -92,7 +92,13 @@ int main(int argc, char* argv[])
         QStringLiteral("At first start, this many older posts by the main accounts besides the sample data "
                        "(for long paging runs; default 0)."),
         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption channelsOption(
+        QStringLiteral("channels"),
+        QStringLiteral("How many curated channels the companion lists (default 4, the sample's; more are added "
+                       "to the data as needed)."),
+        QStringLiteral("N"), QStringLiteral("4"));
     parser.addOptions({portOption, dataOption, faultOption, appInfoOption, headTimeoutOption, archiveOption});
+    parser.addOption(channelsOption);
     parser.process(app);
 
     bool portOk = false;
@@ -103,6 +109,10 @@ int main(int argc, char* argv[])
     const int archivePosts = parser.value(archiveOption).toInt(&archiveOk);
     if (!archiveOk || archivePosts < 0 || archivePosts > 100000)
         return fail(QStringLiteral("--archive-posts wants a number from 0 to 100000"));
+    bool channelsOk = false;
+    const int channelCount = parser.value(channelsOption).toInt(&channelsOk);
+    if (!channelsOk || channelCount < 0 || channelCount > 1000)
+        return fail(QStringLiteral("--channels wants a number from 0 to 1000"));
     const QString dataDir = QDir(parser.value(dataOption)).absolutePath();
     if (!QDir().mkpath(dataDir))
         return fail(QStringLiteral("cannot make the data folder %1").arg(dataDir));
@@ -136,10 +146,12 @@ int main(int argc, char* argv[])
 
     service::ServiceConfig config;
     config.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(actualPort);
+    config.channelCount = channelCount;
     try {
         service::Store store(QDir(dataDir).filePath(QStringLiteral("service.sqlite")));
         if (!store.isSeeded())
             service::seedSampleData(store, config.baseUrl, QDateTime::currentSecsSinceEpoch(), archivePosts);
+        service::ensureSampleChannels(store, channelCount);
 
         service::ServiceRouter router(store, config);
         for (const service::Fault& fault : faults)

@@ -28,7 +28,9 @@ servicetest::StandInProcess& service(const QStringList& arguments)
 {
     static servicetest::StandInProcess process;
     static const bool started = [&] {
-        if (!process.start(arguments)) {
+        // No notice, update hint or follow offer unless a test sets one: their alerts would cover
+        // the window of every test that runs past the configuration's arrival.
+        if (!process.start(QStringList{QStringLiteral("--app-info"), QStringLiteral("_reset=empty")} + arguments)) {
             ADD_FAILURE() << "the stand-in did not start: " << process.errorText().toStdString();
             return false;
         }

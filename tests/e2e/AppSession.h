@@ -26,7 +26,8 @@ class StackScrollViewController;
 namespace e2e {
 
 // The stand-in of the whole test program, started on first use (with `arguments`, such as
-// --archive-posts), and the settings file that points the application at it.
+// --archive-posts or --channels), and the settings file that points the application at it. It
+// starts with an empty application configuration (tests set what they need).
 servicetest::StandInProcess& service(const QStringList& arguments = {});
 
 class AppSession {

@@ -10,6 +10,9 @@
 #include "StackScrollViewController.h"
 
 #include <Clock.h>
+#include <Localization.h>
+#include <UserDefaults.h>
+#include "views/Application.h"
 #include "views/Window.h"
 
 #include <gtest/gtest.h>
@@ -214,7 +217,6 @@ TEST_F(Menu, ARowThatOpensNothingKeepsTheSelectionWithThePanelThatShows)
         {"comments row", [&] { tapRow(2); }},
         {"groups row", [&] { tapRow(3); }},
         {"profile row", [&] { tapRow(5); }},
-        {"channels row", [&] { tapRow(6); }},
         {"avatar header", [&] { menu->onAppUserAvatarTouched(nullptr); }},
     };
     for (const Case& c : cases) {
@@ -250,6 +252,143 @@ TEST_F(Menu, RowsAndTheirPictures)
     cell(3)->setHighlighted(false);
     EXPECT_EQ(cell(3)->shownImageName(), QStringLiteral("menu_groupBtn.png"));
     EXPECT_EQ(MenuCell::menuItems().size(), 8);
+}
+
+// The configuration's alerts with replies handed in: what their first buttons do, and what
+// stays out (addresses that are not web addresses, the other buttons, a known follow).
+class MenuAlerts : public Menu {
+protected:
+    void SetUp() override
+    {
+        Menu::SetUp();
+        window->makeKeyAndVisible();
+        for (const char* key : {MenuViewController::kLastAlertTimeKey, MenuViewController::kLastFollowCheckTimeKey})
+            kit::UserDefaults::standard().removeObject(QString::fromLatin1(key));
+        kit::Application::sharedApplication().setOpenURLHandler([this](const QUrl& url) {
+            opened.push_back(url.toString());
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        kit::Application::sharedApplication().setOpenURLHandler({});
+        kit::setLocalizationTable({});
+        Menu::TearDown();
+    }
+    // A tap on the alert's button through the window.
+    void tapButton(const kit::AlertViewPtr& alert, int index)
+    {
+        const kit::View& button = *alert->buttonAtIndex(index);
+        const QPointF at = button.convertPointToView(button.bounds().center(), window.get());
+        window->touchBegan(at, tap);
+        window->touchEnded(at, tap += 0.05);
+        tap += 1;
+    }
+    QString stored(const char* key) { return kit::UserDefaults::standard().stringForKey(QString::fromLatin1(key)); }
+    static QVariantList friendship(const char* followedBy)
+    {
+        return {QVariantMap{{QStringLiteral("target"), QVariantMap{{QStringLiteral("followed_by"), QString::fromLatin1(followedBy)}}}}};
+    }
+    std::vector<QString> opened;
+};
+
+TEST_F(MenuAlerts, OnlyWebAddressesWithAHostAreOpenedAndOnlyByTheFirstButton)
+{
+    startLoggedIn();
+    time.clock.advance(0.21);
+    const struct {
+        const char* key;
+        const char* address;
+        bool opens;
+    } cases[] = {
+        {"alert_go_url", "https://127.0.0.1:9/notice", true},
+        {"alert_go_url", "javascript:alert(1)", false},
+        {"alert_go_url", "https:///no-host", false},
+        {"alert_go_url", "file:///etc/passwd", false},
+        {"update_url", "http://127.0.0.1:9/client", true},
+        {"update_url", "corvane://update", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        kit::UserDefaults::standard().removeObject(QString::fromLatin1(MenuViewController::kLastAlertTimeKey));
+        const bool notice = QLatin1String(c.key) == QLatin1String("alert_go_url");
+        QVariantMap conf{{QString::fromLatin1(c.key), QString::fromLatin1(c.address)}};
+        if (notice) {
+            conf.insert(QStringLiteral("alert_notice"), QStringLiteral("新功能上线"));
+            conf.insert(QStringLiteral("alert_url_schema"), QStringLiteral("corvane-notice"));
+        } else {
+            conf.insert(QStringLiteral("version"), QStringLiteral("1101"));
+        }
+        opened.clear();
+        // The second button does nothing, the first opens the address when it may.
+        for (int button : {1, 0}) {
+            menu->onAppInfoReceived(conf);
+            const kit::AlertViewPtr alert = menu->lastAlert();
+            ASSERT_TRUE(alert && alert->isVisible());
+            EXPECT_EQ(alert->tag(), notice ? MenuViewController::kNoticeWithLinkAlertTag : MenuViewController::kUpdateAlertTag);
+            EXPECT_EQ(alert->buttonTitleAtIndex(0), notice ? QStringLiteral("去看看") : QStringLiteral("更新"));
+            EXPECT_EQ(alert->buttonTitleAtIndex(1), notice ? QStringLiteral("下次再看") : QStringLiteral("暂时不更新"));
+            tapButton(alert, button);
+            EXPECT_FALSE(alert->isVisible());
+            kit::UserDefaults::standard().removeObject(QString::fromLatin1(MenuViewController::kLastAlertTimeKey));
+        }
+        EXPECT_EQ(opened, c.opens ? std::vector<QString>{QString::fromLatin1(c.address)} : std::vector<QString>{});
+    }
+}
+
+TEST_F(MenuAlerts, TheFollowPromptAsksOnlyWhenNotFollowingAndFollowsOnItsFirstButton)
+{
+    kit::setLocalizationTable({{QStringLiteral("暂不"), QStringLiteral("Not now")}});
+    startLoggedIn();
+    time.clock.advance(0.21);
+    QXTwitterEngine* engine = menu->engine();
+    const unsigned before = engine->numberOfConnections();
+
+    menu->friendShipReceived({}, QString());
+    menu->friendShipReceived(friendship("true"), QString());
+    EXPECT_FALSE(menu->lastAlert());
+
+    menu->friendShipReceived(friendship("false"), QString());
+    kit::AlertViewPtr prompt = menu->lastAlert();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->tag(), MenuViewController::kFollowAlertTag);
+    EXPECT_TRUE(prompt->title().isEmpty());
+    EXPECT_EQ(prompt->message(), QStringLiteral("关注科凡微博客户端官方帐号？"));
+    EXPECT_EQ(prompt->buttonTitleAtIndex(0), QStringLiteral("好的"));
+    EXPECT_EQ(prompt->buttonTitleAtIndex(1), QStringLiteral("Not now"));
+    tapButton(prompt, 1);
+    EXPECT_EQ(engine->numberOfConnections(), before);
+
+    menu->friendShipReceived(friendship("false"), QString());
+    prompt = menu->lastAlert();
+    ASSERT_TRUE(prompt);
+    tapButton(prompt, 0);
+    EXPECT_EQ(engine->numberOfConnections(), before + 1);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(MenuAlerts, AFollowCheckWithoutAnEngineSendsNothingAndKeepsTheLastTime)
+{
+    kit::UserDefaults::standard().setObject(QStringLiteral("1234"), QString::fromLatin1(MenuViewController::kLastFollowCheckTimeKey));
+    startMenu();
+    time.clock.advance(0.21);
+    ASSERT_FALSE(menu->engine());
+    int posted = 0;
+    auto observer = kit::NotificationCenter::defaultCenter().addObserver(QStringLiteral("notifyAppConfReceived"),
+                                                                         [&](const QVariant&) { ++posted; });
+    menu->onAppInfoReceived(QVariantMap{{QStringLiteral("auto_follow"), QStringLiteral("1")}});
+    EXPECT_EQ(posted, 1);
+    EXPECT_TRUE(menu->isFollowCheckScheduled());
+    time.clock.advance(10);
+    EXPECT_FALSE(menu->isFollowCheckScheduled());
+    EXPECT_EQ(stored(MenuViewController::kLastFollowCheckTimeKey), QStringLiteral("1234"));
+
+    // No configuration at all: nothing due, nothing asked, kept as it came.
+    menu->onAppInfoReceived(std::nullopt);
+    EXPECT_EQ(posted, 2);
+    EXPECT_FALSE(menu->isFollowCheckScheduled());
+    EXPECT_FALSE(menu->lastAlert());
+    EXPECT_TRUE(AppVars::standardVars()->confs().isEmpty());
 }
 
 } // namespace

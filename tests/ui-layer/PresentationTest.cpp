@@ -109,6 +109,10 @@ TEST(OpenOutside, OnlyWebAddressesLeaveTheApplication)
     EXPECT_FALSE(app.openURL(QUrl("itms-apps://x")));
     app.setOpenURLHandler({});
     EXPECT_EQ(opened.size(), 2u);
+    // Only the schemes it hands over count as ones it can open.
+    EXPECT_TRUE(app.canOpenURL(QUrl("https://")));
+    EXPECT_FALSE(app.canOpenURL(QUrl("corvane://")));
+    EXPECT_FALSE(app.canOpenURL(QUrl("file://")));
 }
 
 } // namespace

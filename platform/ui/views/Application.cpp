@@ -22,4 +22,10 @@ bool Application::openURL(const QUrl& url)
     return m_openURL ? m_openURL(url) : QDesktopServices::openUrl(url);
 }
 
+bool Application::canOpenURL(const QUrl& url) const
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
 } // namespace kit

@@ -41,6 +41,9 @@ public:
     // Opens `url` outside the application (the desktop's handler). Only http and https addresses
     // are opened; false for any other, or when the handler refused it.
     bool openURL(const QUrl& url);
+    // Whether an address of `url`'s scheme would be handed to the desktop's handler (http and
+    // https; a host is not looked at).
+    bool canOpenURL(const QUrl& url) const;
     // Replaces the desktop's handler (tests).
     using OpenURLHandler = std::function<bool(const QUrl& url)>;
     void setOpenURLHandler(OpenURLHandler handler) { m_openURL = std::move(handler); }
