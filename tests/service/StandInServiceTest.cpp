@@ -626,11 +626,21 @@ TEST(StandInServiceLifetime, StopsOnSigtermAndLogsNoSecrets)
         EXPECT_FALSE(log.contains(secret)) << secret.constData();
 }
 
+QList<const XmlNode*> channelItems(StandInClient& client, const StandInProcess& service, XmlNode& list)
+{
+    list = parseXml(client.fetch(service.companionBaseUrl() + "/api/i_" + kCompanionAppId
+                                 + "/index.php?a=channel_list&pn=1&version=1100")
+                        .body);
+    return list.all("item");
+}
+
 TEST(StandInServiceLifetime, ARestartKeepsTheDataAndWritesItsLinksWithTheNewAddress)
 {
     StandInProcess service;
-    ASSERT_TRUE(service.start()) << service.errorText().toStdString();
+    ASSERT_TRUE(service.start({"--channels", "2"})) << service.errorText().toStdString();
     StandInClient client(service);
+    XmlNode list;
+    EXPECT_EQ(channelItems(client, service, list).size(), 2);
     const std::optional<TokenPair> token = client.login(kDemoLogin, kDemoPassword);
     ASSERT_TRUE(token);
     client.setToken(*token);
@@ -642,12 +652,26 @@ TEST(StandInServiceLifetime, ARestartKeepsTheDataAndWritesItsLinksWithTheNewAddr
     certificate.close();
     ASSERT_TRUE(service.stop());
 
-    ASSERT_TRUE(service.start()) << service.errorText().toStdString();
+    ASSERT_TRUE(service.start({"--channels", "6"})) << service.errorText().toStdString();
     ASSERT_TRUE(certificate.open(QIODevice::ReadOnly));
     EXPECT_EQ(certificate.readAll(), firstCertificate) << "the certificate the client trusts stays";
     StandInClient again(service);
     again.setToken(*token);
     EXPECT_EQ(statusIds(again.get("statuses/user_timeline.xml", {{"count", "1"}})), QStringList{id});
+
+    // More channels than the sample's four: added to the kept data, each with a pair of its own
+    // that reads its account's timeline.
+    const QList<const XmlNode*> channels = channelItems(again, service, list);
+    ASSERT_EQ(channels.size(), 6);
+    EXPECT_EQ(channels[1]->value("title"), QStringLiteral("美食频道"));
+    EXPECT_EQ(channels[5]->value("title"), QStringLiteral("美食频道 6"));
+    QSet<QString> keys;
+    for (const XmlNode* item : channels)
+        keys.insert(item->value("access_token_key"));
+    EXPECT_EQ(keys.size(), 6);
+    StandInClient sixth(service);
+    sixth.setToken({channels[5]->value("access_token_key"), channels[5]->value("access_token_secret")});
+    EXPECT_FALSE(statusIds(sixth.get("statuses/home_timeline.xml", {{"count", "5"}})).isEmpty());
 
     const XmlNode found = parseXml(again.get("2/search/statuses.json", {{"q", QStringLiteral("详情：")}, {"count", "50"}}).body);
     const QList<const XmlNode*> withLinks = found.child("statuses")->all("status");
