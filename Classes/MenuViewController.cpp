@@ -9,6 +9,7 @@
 #include "MenuCell.h"
 #include "MyAtTimeLineViewController.h"
 #include "MyFavoriteTimeLineViewController.h"
+#include "ProfileWeiboViewController.h"
 #include "RootViewController.h"
 #include "SearchViewController.h"
 #include "StackScrollViewController.h"
@@ -310,10 +311,11 @@ bool MenuViewController::onMenuFavsTouched(kit::Control*)
 
 bool MenuViewController::onMenuProfileTouched(kit::Control*)
 {
-    if (!AppVars::standardVars()->hasUserInfo())
+    AppVars* vars = AppVars::standardVars();
+    if (!vars->hasUserInfo())
         return false;
-    // The profile panel comes with its own change.
-    return false;
+    return openStackStart(
+        ProfileWeiboViewController::withNickname(kit::str(vars->userInfo(), QStringLiteral("screen_name"))));
 }
 
 bool MenuViewController::onMenuChannelsTouched(kit::Control*)

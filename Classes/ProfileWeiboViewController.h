@@ -2,25 +2,70 @@
 // The profile panel: one user's header (picture, name, region, bio, counts), follow and
 // unfollow, a post to the user, the posts, follows and followers tabs, and the user's posts
 // page by page.
-#include "views/ViewController.h"
+#include "ProfileFamilyViewController.h"
+#include "WeiboCellDelegate.h"
 
 #include <QString>
 #include <QVariantMap>
 
-class ProfileWeiboViewController : public kit::ViewController {
-public:
-    static constexpr double kPanelWidth = 477;
+class WeiboCell;
 
+class ProfileWeiboViewController : public ProfileFamilyViewController, public WeiboCellDelegate {
+public:
     // Shows `info` (a user record) 0.2 s after it is created.
     explicit ProfileWeiboViewController(const QVariantMap& info);
     // Looks the user up by nickname (percent escapes are replaced first); shows it when the
     // service answers.
     static std::shared_ptr<ProfileWeiboViewController> withNickname(const QString& nickname);
+    ~ProfileWeiboViewController() override;
 
-    const QVariantMap& userInfo() const { return m_userInfo; }
-    void setUserInfo(const QVariantMap& info) { m_userInfo = info; }
+    void onUserInfoReady() override;
+
+    // Follow state.
+    void onButtonFollowTouched();
+    void onButtonCancelFollowTouched();
+
+    // Engine replies.
+    void statusesReceived(const QVariantList& statuses, int responseType) override;
+    void rtCommentNumbersReceived(const QVariantList& counts, const QString& identifier) override;
+    void userInfoReceived(const QVariantList& users, const QString& identifier) override;
+    void friendShipReceived(const QVariantList& friendship, const QString& identifier) override;
+    void requestFailed(const QString& identifier, const kit::NetError& error) override;
+
+    // Rows.
+    double heightForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
+    kit::TableViewCellPtr tableviewCellWithReuseIdentifier(const QString& identifier) override;
+    void configureCell(kit::TableViewCell& cell, const kit::IndexPath& indexPath) override;
+    void onUserAvatarTouched(int row) override;
+
+    // State, for tests.
+    bool isMyProfile() const { return m_isMyProfile; }
+    const QVariantMap& crNumbers() const { return mCrNumbersDictionary; }
+    // The nickname lookup, follow or unfollow, and friendship check under way (empty: none).
+    const QString& lookupRequest() const { return m_lookupRequest; }
+    const QString& followRequest() const { return m_followRequest; }
+    const QString& friendshipRequest() const { return m_friendshipRequest; }
+
+protected:
+    QString titleFormat() const override { return QStringLiteral("%1的微博"); }
+    QString requestFirstPage() override;
+    QString requestNextPage() override;
+    void addHeaderExtras(kit::View& header) override;
+    void openRow(int row) override;
+    bool retapNeedsSeveralPanels() const override { return true; }
+    void showUserInfo() override;
 
 private:
-    ProfileWeiboViewController() = default;
-    QVariantMap m_userInfo;
+    ProfileWeiboViewController();
+    QString userId() const;
+    void checkFriendship();
+    void sendFollow(bool follow);
+    void setFollowButtonsEnabled(bool enabled);
+
+    QVariantMap mCrNumbersDictionary;
+    bool m_isMyProfile = false;
+    QString m_lookupRequest;
+    QString m_followRequest;
+    QString m_friendshipRequest;
+    std::vector<std::weak_ptr<WeiboCell>> m_cells;
 };

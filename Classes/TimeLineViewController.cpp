@@ -3,6 +3,7 @@
 #include "AppUtilMetrics.h"
 #include "AppVars.h"
 #include "LoadingMoreFooterView.h"
+#include "ProfileWeiboViewController.h"
 #include "StackScrollViewController.h"
 #include "WeiboCell.h"
 #include "WeiboData.h"
@@ -138,22 +139,31 @@ QString TimeLineViewController::rtCommentIdsText(const QVariantList& items)
     return ids;
 }
 
-void TimeLineViewController::updateRtCommentNumberOfWeibos(const QVariantList& items)
+void TimeLineViewController::requestRtCommentNumbers(QXTwitterEngine& engine, const QVariantList& items)
 {
-    if (!mEngine)
-        return;
     for (qsizetype start = 0; start < items.size(); start += kCountsPerRequest)
-        mEngine->getRtNumberAndCommentNumber(rtCommentIdsText(items.mid(start, kCountsPerRequest)));
+        engine.getRtNumberAndCommentNumber(rtCommentIdsText(items.mid(start, kCountsPerRequest)));
 }
 
-void TimeLineViewController::rtCommentNumbersReceived(const QVariantList& counts, const QString&)
+void TimeLineViewController::updateRtCommentNumberOfWeibos(const QVariantList& items)
+{
+    if (mEngine)
+        requestRtCommentNumbers(*mEngine, items);
+}
+
+void TimeLineViewController::mergeRtCommentNumbers(QVariantMap& into, const QVariantList& counts)
 {
     for (const QVariant& item : counts) {
         const QVariantMap record = item.toMap();
         const QString id = kit::str(record, QStringLiteral("id"));
         if (!id.isEmpty())
-            mCrNumbersDictionary.insert(id, record);
+            into.insert(id, record);
     }
+}
+
+void TimeLineViewController::rtCommentNumbersReceived(const QVariantList& counts, const QString&)
+{
+    mergeRtCommentNumbers(mCrNumbersDictionary, counts);
     // Counts change no height: the rows in view are drawn again, the others when they come.
     const kit::TableViewPtr table = tableView();
     table->reconfigureRowsAtIndexPaths(table->indexPathsForVisibleRows());
@@ -247,9 +257,14 @@ void TimeLineViewController::openDetail(QVariantMap& record)
     stack->addViewInSlider(std::make_shared<WeiboDetailViewController>(record), this, false);
 }
 
-void TimeLineViewController::onUserAvatarTouched(int)
+void TimeLineViewController::onUserAvatarTouched(int row)
 {
-    // The profile panel comes with its own change; until then a tap opens nothing.
+    auto stack = AppVars::standardVars()->stackScrollViewController();
+    if (!stack || row < 0 || row >= mItems.size())
+        return;
+    const QVariantMap user = kit::rec(mItems.at(row).toMap(), QStringLiteral("user"));
+    if (!user.isEmpty())
+        stack->addViewInSlider(std::make_shared<ProfileWeiboViewController>(user), this, false);
 }
 
 void TimeLineViewController::setTapScrollToTop(bool on)

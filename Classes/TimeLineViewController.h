@@ -45,6 +45,10 @@ public:
     void updateRtCommentNumberOfWeibos(const QVariantList& items);
     // The counts request's ids text: every id followed by a comma.
     static QString rtCommentIdsText(const QVariantList& items);
+    // The counts requests of `items` through `engine`, at most kCountsPerRequest ids each.
+    static void requestRtCommentNumbers(QXTwitterEngine& engine, const QVariantList& items);
+    // Stores each counts record of `counts` under its id in `into`, replacing an older entry.
+    static void mergeRtCommentNumbers(QVariantMap& into, const QVariantList& counts);
 
     // Rows.
     int numberOfSectionsInTableView(kit::TableView& tableView) override;

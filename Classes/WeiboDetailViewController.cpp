@@ -7,6 +7,7 @@
 #include "LoadingMoreFooterView.h"
 #include "MenuViewController.h"
 #include "NewWeiboViewController.h"
+#include "ProfileWeiboViewController.h"
 #include "RootViewController.h"
 #include "StackScrollViewController.h"
 #include "StackedWebPageViewerController.h"
@@ -229,8 +230,11 @@ void WeiboDetailViewController::onClickUrl(const QUrl& url)
 {
     if (!kit::isWebAddress(url))
         return;
-    if (isProfileLink(url, AppConfig::webSiteBase())) {
-        // The profile panel opens here once it exists; until then a profile link opens nothing.
+    QString name;
+    if (isProfileLink(url, AppConfig::webSiteBase(), &name)) {
+        // The name as the address carries it: the panel replaces its percent escapes.
+        openPanel(ProfileWeiboViewController::withNickname(name));
+        mShowingContent = ShowingProfile;
         return;
     }
     openPanel(std::make_shared<StackedWebPageViewerController>(url.toString()));
@@ -503,9 +507,15 @@ kit::TableViewCellPtr WeiboDetailViewController::cellForRowAtIndexPath(kit::Tabl
     return cell;
 }
 
-void WeiboDetailViewController::onUserAvatarTouched(int)
+void WeiboDetailViewController::onUserAvatarTouched(int row)
 {
-    // The commenter's profile opens here once the profile panel exists.
+    if (row < 0 || row >= mItems.size())
+        return;
+    const QVariantMap user = kit::rec(mItems.at(row).toMap(), QStringLiteral("user"));
+    if (user.isEmpty())
+        return;
+    openPanel(std::make_shared<ProfileWeiboViewController>(user));
+    mShowingContent = ShowingProfile;
 }
 
 void WeiboDetailViewController::onReplyCommentTouched(int row)

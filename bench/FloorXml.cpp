@@ -21,14 +21,16 @@ size_t walk(const xmlNode* node)
 
 } // namespace
 
-size_t bareLibxml2Walk(const QByteArray& xml)
+size_t bareLibxml2Walk(const QByteArray& xml) { return bareLibxml2Walk(xml, "/statuses/status"); }
+
+size_t bareLibxml2Walk(const QByteArray& xml, const char* recordsPath)
 {
     xmlDoc* doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8",
                                 XML_PARSE_RECOVER | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_NONET);
     if (!doc)
         return 0;
     xmlXPathContext* context = xmlXPathNewContext(doc);
-    xmlXPathObject* result = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>("/statuses/status"), context);
+    xmlXPathObject* result = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(recordsPath), context);
     size_t seen = 0;
     if (result && result->nodesetval)
         for (int i = 0; i < result->nodesetval->nodeNr; ++i)

@@ -3,6 +3,7 @@
 #include "DualSchemeServer.h"
 #include "FaultPlan.h"
 #include "SampleData.h"
+#include "SampleFollowers.h"
 #include "ServiceRouter.h"
 #include "StandInServer.h"
 #include "Store.h"
@@ -99,6 +100,12 @@ int main(int argc, char* argv[])
         QStringLiteral("N"), QStringLiteral("4"));
     parser.addOptions({portOption, dataOption, faultOption, appInfoOption, headTimeoutOption, archiveOption});
     parser.addOption(channelsOption);
+    const QCommandLineOption sampleFollowersOption(
+        QStringLiteral("sample-followers"),
+        QStringLiteral("Gives the demo account at least this many followers, adding accounts that follow it "
+                       "(for long paging runs of the user lists; default: the sample's own)."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOption(sampleFollowersOption);
     parser.process(app);
 
     bool portOk = false;
@@ -113,6 +120,10 @@ int main(int argc, char* argv[])
     const int channelCount = parser.value(channelsOption).toInt(&channelsOk);
     if (!channelsOk || channelCount < 0 || channelCount > 1000)
         return fail(QStringLiteral("--channels wants a number from 0 to 1000"));
+    bool followersOk = false;
+    const int sampleFollowers = parser.value(sampleFollowersOption).toInt(&followersOk);
+    if (!followersOk || sampleFollowers < 0 || sampleFollowers > 100000)
+        return fail(QStringLiteral("--sample-followers wants a number from 0 to 100000"));
     const QString dataDir = QDir(parser.value(dataOption)).absolutePath();
     if (!QDir().mkpath(dataDir))
         return fail(QStringLiteral("cannot make the data folder %1").arg(dataDir));
@@ -152,6 +163,7 @@ int main(int argc, char* argv[])
         if (!store.isSeeded())
             service::seedSampleData(store, config.baseUrl, QDateTime::currentSecsSinceEpoch(), archivePosts);
         service::ensureSampleChannels(store, channelCount);
+        service::addSampleFollowers(store, service::kDemoAccountId, sampleFollowers, QDateTime::currentSecsSinceEpoch());
 
         service::ServiceRouter router(store, config);
         for (const service::Fault& fault : faults)

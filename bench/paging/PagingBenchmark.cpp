@@ -6,6 +6,7 @@
 // bare libxml2 walk of the same page's reply and a bare layout of its texts.
 // Usage: bench_paging [pages]
 #include "../Floors.h"
+#include "../ThreadCpu.h"
 #include "AppSession.h"
 #include "HomeTimeLineViewController.h"
 #include "StandInClient.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <map>
 
 TESTSUPPORT_TEMP_HOME;
@@ -27,13 +27,6 @@ namespace {
 
 constexpr int kPageSize = 20;
 constexpr int kAfterMs = 150;
-
-double mainThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 QList<QVariantMap> recordsOf(const QVariantList& items, int from, int count)
 {

@@ -1,5 +1,6 @@
 // Touch routing through the window: the pan recogniser, buttons, the responder chain.
 #include "controls/Button.h"
+#include "text/Label.h"
 #include "views/Gesture.h"
 #include "Clock.h"
 #include "GuiApp.h"
@@ -191,3 +192,29 @@ TEST_F(InputTest, UnhandledTouchesGoUpTheResponderChainThroughTheController)
 }
 
 } // namespace
+
+TEST_F(InputTest, LabelsInAButtonTakeItsHighlightWhenAskedAndPassTheTouchOn)
+{
+    container->removeGestureRecognizer(pan.get());
+    auto count = std::make_shared<Label>(QRectF(0, 30, 50, 20));
+    count->setText("12");
+    button->addSubview(count);
+    const QPointF onLabel = button->convertPointToView({25, 40}, nullptr);
+
+    // Off by default: the label keeps its own state.
+    window->touchBegan(onLabel, 0);
+    EXPECT_TRUE(button->isHighlighted());
+    EXPECT_FALSE(count->isHighlighted());
+    window->touchEnded(onLabel, 0.01);
+    EXPECT_EQ(taps, 1);
+
+    button->setHighlightsSubviewLabels(true);
+    window->touchBegan(onLabel, 1);
+    EXPECT_TRUE(count->isHighlighted());
+    window->touchEnded(onLabel, 1.01);
+    EXPECT_FALSE(count->isHighlighted());
+    EXPECT_EQ(taps, 2);
+    window->touchBegan(onLabel, 2);
+    window->touchCancelled();
+    EXPECT_FALSE(count->isHighlighted());
+}

@@ -9,6 +9,7 @@
 #include "HomeTimeLineViewController.h"
 #include "ImageViewerViewController.h"
 #include "NewWeiboViewController.h"
+#include "ProfileWeiboViewController.h"
 #include "RootViewController.h"
 #include "StackScrollViewController.h"
 #include "StackedWebPageViewerController.h"
@@ -184,9 +185,14 @@ TEST_F(Detail, LinksOfThePageAndNothingElse)
                              .toString();
     EXPECT_FALSE(read.contains(QLatin1String("page-secret")));
 
-    // A profile link opens nothing yet; a topic or any other web link opens the web viewer.
+    // A profile link opens the profile of the name it carries; a topic or any other web link opens
+    // the web viewer.
     click(web, QStringLiteral(".content a[href*='/n/']"));
-    EXPECT_EQ(app.panelCount(), 2);
+    auto profile = app.panel<ProfileWeiboViewController>(2);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(detail->showingContent(), WeiboDetailViewController::ShowingProfile);
+    ASSERT_TRUE(app.waitFor([&] { return !profile->userInfo().isEmpty(); }));
+    EXPECT_EQ(kit::str(profile->userInfo(), QStringLiteral("screen_name")), QStringLiteral("演示用户"));
     click(web, QStringLiteral(".content a[href$='/client']"));
     auto viewer = app.panel<StackedWebPageViewerController>(2);
     ASSERT_TRUE(viewer);

@@ -112,7 +112,24 @@ void Button::setTitleEdgeInsets(const EdgeInsets& insets)
 
 void Button::setEnabled(bool enabled) { Control::setEnabled(enabled); }
 
-void Button::setHighlighted(bool highlighted) { Control::setHighlighted(highlighted); }
+void Button::setHighlighted(bool highlighted)
+{
+    Control::setHighlighted(highlighted);
+    if (!m_highlightsLabels)
+        return;
+    for (const ViewPtr& child : subviews())
+        if (auto* label = dynamic_cast<Label*>(child.get()))
+            label->setHighlighted(highlighted);
+}
+
+void Button::setHighlightsSubviewLabels(bool on)
+{
+    m_highlightsLabels = on;
+    const bool highlighted = on && isHighlighted();
+    for (const ViewPtr& child : subviews())
+        if (auto* label = dynamic_cast<Label*>(child.get()))
+            label->setHighlighted(highlighted);
+}
 
 void Button::setSelected(bool selected) { Control::setSelected(selected); }
 

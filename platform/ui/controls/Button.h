@@ -47,6 +47,10 @@ public:
     void setAdjustsImageWhenHighlighted(bool on) { m_adjustHighlighted = on; }
     bool adjustsImageWhenDisabled() const { return m_adjustDisabled; }
     void setAdjustsImageWhenDisabled(bool on) { m_adjustDisabled = on; }
+    // Labels laid into the button as its subviews (a count over a tab image) take its highlight,
+    // so they draw in their highlighted text colour while it is pressed. Off by default.
+    bool highlightsSubviewLabels() const { return m_highlightsLabels; }
+    void setHighlightsSubviewLabels(bool on);
     EdgeInsets imageEdgeInsets() const { return m_imageInsets; }
     void setImageEdgeInsets(const EdgeInsets& insets);
     EdgeInsets titleEdgeInsets() const { return m_titleInsets; }
@@ -72,6 +76,7 @@ private:
     bool m_showsTouch = false;
     bool m_adjustHighlighted = true;
     bool m_adjustDisabled = true;
+    bool m_highlightsLabels = false;
     EdgeInsets m_imageInsets;
     EdgeInsets m_titleInsets;
 };
