@@ -6,6 +6,7 @@
 // floor: a bare libxml2 walk of the same page's reply and a bare layout of its rows' texts.
 // Usage: bench_people [followers]
 #include "../Floors.h"
+#include "../Percentile.h"
 #include "../ThreadCpu.h"
 #include "AppSession.h"
 #include "AppVars.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 TESTSUPPORT_TEMP_HOME;
 
@@ -93,9 +95,14 @@ int main(int argc, char** argv)
     const int total = kit::intValue(kit::str(demo, QStringLiteral("followers_count")));
     app.settle(500);
 
-    const double idleStart = mainThreadCpuMs();
-    app.settle(kAfterMs);
-    const double idle = mainThreadCpuMs() - idleStart;
+    // What an idle wait costs, as the median of a few (the event loop and the clock's turns).
+    std::vector<double> idles;
+    for (int i = 0; i < 7; ++i) {
+        const double idleStart = mainThreadCpuMs();
+        app.settle(kAfterMs);
+        idles.push_back(mainThreadCpuMs() - idleStart);
+    }
+    const double idle = percentile(idles, 0.5);
 
     std::map<int, double> cost;
     auto fans = std::make_shared<ProfileFansViewController>(demo);
@@ -155,9 +162,17 @@ int main(int argc, char** argv)
             layoutFloor = std::min(layoutFloor, bareRowLayoutMs(fans->items(), (at - 1) * kPageSize));
         }
         const double floor = xmlFloor + layoutFloor;
-        std::printf("  page %3d: %.2f ms, floor %.2f ms (libxml2 walk %.2f + row texts %.2f): %.1fx the floor, "
-                    "%.2fx page 1\n",
-                    at, cost[at], floor, xmlFloor, layoutFloor, cost[at] / floor, cost[at] / cost[1]);
+        // Single pages are noisy on a busy machine: beside each, the median of the five pages
+        // around it (1-5, 48-52, 96-100; the empty last page left out).
+        std::vector<double> around;
+        const int lastFull = page - 1; // the last request brought the empty page
+        const int from = std::max(1, std::min(at - 2, lastFull - 4));
+        for (int p = from; p <= std::min(from + 4, lastFull); ++p)
+            around.push_back(cost[p]);
+        const double median = percentile(around, 0.5);
+        std::printf("  page %3d: %.2f ms (median of %zu pages around it %.2f ms), floor %.2f ms (libxml2 walk %.2f + "
+                    "row texts %.2f): median %.1fx the floor\n",
+                    at, cost[at], around.size(), median, floor, xmlFloor, layoutFloor, median / floor);
     }
     app.quit();
     return 0;

@@ -7,6 +7,7 @@
 #include "MenuViewController.h"
 #include "MyAtTimeLineViewController.h"
 #include "MyFavoriteTimeLineViewController.h"
+#include "ProfileWeiboViewController.h"
 #include "StackScrollViewController.h"
 
 #include <Clock.h>
@@ -216,8 +217,6 @@ TEST_F(Menu, ARowThatOpensNothingKeepsTheSelectionWithThePanelThatShows)
     } const cases[] = {
         {"comments row", [&] { tapRow(2); }},
         {"groups row", [&] { tapRow(3); }},
-        {"profile row", [&] { tapRow(5); }},
-        {"avatar header", [&] { menu->onAppUserAvatarTouched(nullptr); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,6 +237,29 @@ TEST_F(Menu, ARowThatOpensNothingKeepsTheSelectionWithThePanelThatShows)
     EXPECT_TRUE(onlyPanel<MyFavoriteTimeLineViewController>());
     EXPECT_EQ(menu->activeRowIndex(), 4);
     EXPECT_EQ(menu->tableView()->indexPathForSelectedRow()->row, 4);
+}
+
+TEST_F(Menu, TheProfileRowAndTheAvatarOpenTheOwnProfileByNickname)
+{
+    startLoggedIn();
+    time.clock.advance(0.21);
+    ASSERT_TRUE(onlyPanel<HomeTimeLineViewController>());
+    for (const bool byAvatar : {false, true}) {
+        SCOPED_TRACE(byAvatar);
+        if (byAvatar) {
+            tapRow(0);
+            menu->onAppUserAvatarTouched(nullptr);
+        } else {
+            tapRow(5);
+        }
+        auto profile = onlyPanel<ProfileWeiboViewController>();
+        ASSERT_TRUE(profile);
+        // The record comes with the service's answer to the lookup by name.
+        EXPECT_TRUE(profile->userInfo().isEmpty());
+        EXPECT_FALSE(profile->lookupRequest().isEmpty());
+        EXPECT_EQ(menu->activeRowIndex(), 5);
+        EXPECT_EQ(menu->tableView()->indexPathForSelectedRow()->row, 5);
+    }
 }
 
 TEST_F(Menu, RowsAndTheirPictures)
