@@ -1,9 +1,11 @@
 // The demo account's followers list paged to the end against the stand-in, started with 2,000
 // followers for that account: the application logs in through its panel, opens the followers
 // panel and scrolls to the bottom of the list for every next page. Reports the main thread's
-// processor time per page at pages 1, 50 and 100: from asking for the page until it is listed,
-// plus what its reply causes in the 150 ms after, less what an idle 150 ms costs. Each beside its
-// floor: a bare libxml2 walk of the same page's reply and a bare layout of its rows' texts.
+// processor time per page at pages 1, 50 and 100, twice: the handling of the page's reply (parsed,
+// listed, the table laid out), and the whole turn (from asking for the page until it is listed,
+// plus the 150 ms after, less what an idle 150 ms costs; noisy, as it holds the repaints). Each
+// beside its floor: a bare libxml2 walk of the same page's reply and a bare layout of its rows'
+// texts.
 // Usage: bench_people [followers]
 #include "../Floors.h"
 #include "../Percentile.h"
@@ -65,6 +67,40 @@ double bareRowLayoutMs(const QVariantList& users, int from)
     return lines >= 0 ? ms : 0;
 }
 
+// The followers panel, timing the handling of each page's reply on the main thread: from the
+// reply's end (before the engine parses it) until its users are listed and the table is laid out.
+class TimedFans : public ProfileFansViewController {
+public:
+    using ProfileFansViewController::ProfileFansViewController;
+    std::map<int, double> replyCost; // by page number
+    void requestSucceeded(const QString& identifier) override
+    {
+        m_start = mainThreadCpuMs();
+        ProfileFansViewController::requestSucceeded(identifier);
+    }
+    void usersInfoReceived(const QVariantList& users, const QString& identifier) override
+    {
+        const int page = int(items().size()) / kPageSize + 1;
+        ProfileFansViewController::usersInfoReceived(users, identifier);
+        tableView()->layoutIfNeeded();
+        replyCost[page] = mainThreadCpuMs() - m_start;
+    }
+
+private:
+    double m_start = 0;
+};
+
+// The median of the five full pages around `at` (1-5, 48-52, 96-100).
+double medianAround(const std::map<int, double>& cost, int at, int lastFull)
+{
+    std::vector<double> around;
+    const int from = std::max(1, std::min(at - 2, lastFull - 4));
+    for (int p = from; p <= std::min(from + 4, lastFull); ++p)
+        if (cost.count(p))
+            around.push_back(cost.at(p));
+    return around.empty() ? 0 : percentile(around, 0.5);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,7 +141,7 @@ int main(int argc, char** argv)
     const double idle = percentile(idles, 0.5);
 
     std::map<int, double> cost;
-    auto fans = std::make_shared<ProfileFansViewController>(demo);
+    auto fans = std::make_shared<TimedFans>(demo);
     {
         // The panel is shown first; page 1 is asked when its display comes, 0.2 s later.
         app.stack().addViewInSlider(fans, app.panel<kit::ViewController>(0).get(), false);
@@ -163,16 +199,12 @@ int main(int argc, char** argv)
         }
         const double floor = xmlFloor + layoutFloor;
         // Single pages are noisy on a busy machine: beside each, the median of the five pages
-        // around it (1-5, 48-52, 96-100; the empty last page left out).
-        std::vector<double> around;
-        const int lastFull = page - 1; // the last request brought the empty page
-        const int from = std::max(1, std::min(at - 2, lastFull - 4));
-        for (int p = from; p <= std::min(from + 4, lastFull); ++p)
-            around.push_back(cost[p]);
-        const double median = percentile(around, 0.5);
-        std::printf("  page %3d: %.2f ms (median of %zu pages around it %.2f ms), floor %.2f ms (libxml2 walk %.2f + "
-                    "row texts %.2f): median %.1fx the floor\n",
-                    at, cost[at], around.size(), median, floor, xmlFloor, layoutFloor, median / floor);
+        // around it (the empty last page left out).
+        const double replyMedian = medianAround(fans->replyCost, at, page - 1);
+        const double turn = medianAround(cost, at, page - 1);
+        std::printf("  page %3d: reply handled in %.2f ms (median %.2f), the whole turn %.2f ms (median %.2f); floor "
+                    "%.2f ms (libxml2 walk %.2f + row texts %.2f): reply median %.1fx the floor\n",
+                    at, fans->replyCost[at], replyMedian, cost[at], turn, floor, xmlFloor, layoutFloor, replyMedian / floor);
     }
     app.quit();
     return 0;
