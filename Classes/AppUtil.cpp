@@ -93,6 +93,12 @@ QString AppUtil::quotedWeiboText(const QVariantMap& quotedStatus)
              weiboDisplayText(quotedStatus));
 }
 
+QString AppUtil::repliedWeiboText(const QVariantMap& commentedStatus)
+{
+    const QString text = weiboDisplayText(commentedStatus);
+    return text.isEmpty() ? text : QStringLiteral("回复：") + text;
+}
+
 QString AppUtil::stringWithNewUUID()
 {
     return kit::newUuidString();

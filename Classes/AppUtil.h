@@ -19,6 +19,9 @@ QString weiboDisplayText(const QVariantMap& status);
 // The text shown in a quoted post's area: "@author：text" with the text shown as above; a quoted
 // post without its author gets an empty name.
 QString quotedWeiboText(const QVariantMap& quotedStatus);
+// The line under a received comment naming the commented post: "回复：text" with the text shown
+// as above; empty when the post has no text.
+QString repliedWeiboText(const QVariantMap& commentedStatus);
 // The machine's hardware name.
 QString devicePlatform();
 QString stringWithNewUUID();

@@ -98,19 +98,23 @@ int AppUtil::calcHeightForWeibo(QVariantMap& record)
 int AppUtil::calcHeightForMyComment(QVariantMap& record)
 {
     QVariantMap info;
-    const int textHeight = int(rowTextHeight(kit::str(record, QStringLiteral("text")), 380));
+    // The texts as the row draws them.
+    const int textHeight = int(rowTextHeight(weiboDisplayText(record), 380));
     keepNumber(record, QStringLiteral("weiboTextHeight"), textHeight);
-    int total = textHeight + 72;
 
     if (record.contains(QStringLiteral("status"))) {
-        const QString statusText = kit::str(kit::rec(record, QStringLiteral("status")), QStringLiteral("text"));
-        const int area = statusText.isEmpty() ? 45 : int(rowTextHeight(statusText, 350) + 45);
-        keepNumber(record, QStringLiteral("weiboRTAreaHeight"), area);
-        total += area;
-        info.insert(QStringLiteral("cellHeight"), intText(total));
+        const QString replied = repliedWeiboText(kit::rec(record, QStringLiteral("status")));
+        keepNumber(record, QStringLiteral("weiboRTAreaHeight"), int(rowTextHeight(replied, 350)) + 45);
+        info.insert(QStringLiteral("cellHeight"), intText(myCommentRowHeight(record)));
     }
     keep(record, QStringLiteral("calculatedInfo"), info);
-    return total;
+    return myCommentRowHeight(record);
+}
+
+int AppUtil::myCommentRowHeight(const QVariantMap& measured)
+{
+    return kit::intValue(measured.value(QStringLiteral("weiboTextHeight"))) +
+           kit::intValue(measured.value(QStringLiteral("weiboRTAreaHeight"))) + 72;
 }
 
 void AppUtil::initStackTitleBarAtView(const std::shared_ptr<kit::View>& view)

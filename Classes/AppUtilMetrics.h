@@ -19,6 +19,9 @@ namespace AppUtil {
 // "calculatedInfo"), where the cells read them: pass the list's own element, not a copy.
 int calcHeightForWeibo(QVariantMap& record);
 int calcHeightForMyComment(QVariantMap& record);
+// The height of a received comment's row from the parts calcHeightForMyComment stored in it (also
+// for a comment without a post, whose "calculatedInfo" holds no "cellHeight").
+int myCommentRowHeight(const QVariantMap& measured);
 // Every multi-line text of a list row (a post's text, its quoted post, a comment) is measured
 // and drawn by this pair: one font, one wrap mode (between words; inside a word only where it
 // is longer than the line), so a row draws its text in the lines its height was measured for.

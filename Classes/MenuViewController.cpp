@@ -8,6 +8,7 @@
 #include "LoginViewController.h"
 #include "MenuCell.h"
 #include "MyAtTimeLineViewController.h"
+#include "MyCommentsListViewController.h"
 #include "MyFavoriteTimeLineViewController.h"
 #include "ProfileWeiboViewController.h"
 #include "RootViewController.h"
@@ -289,9 +290,10 @@ bool MenuViewController::onMenuCommentsTouched(kit::Control*)
 {
     if (!AppVars::standardVars()->hasUserInfo())
         return false;
-    // The received-comments panel comes with its own change; until then the row opens nothing
-    // (and its badge stays, as nothing reset the counter at the service).
-    return false;
+    if (!openStackStart(std::make_shared<MyCommentsListViewController>()))
+        return false;
+    resetBadge(kComments);
+    return true;
 }
 
 bool MenuViewController::onMenuGroupsTouched(kit::Control*)

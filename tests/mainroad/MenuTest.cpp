@@ -6,6 +6,7 @@
 #include "MenuCell.h"
 #include "MenuViewController.h"
 #include "MyAtTimeLineViewController.h"
+#include "MyCommentsListViewController.h"
 #include "MyFavoriteTimeLineViewController.h"
 #include "ProfileWeiboViewController.h"
 #include "StackScrollViewController.h"
@@ -164,6 +165,22 @@ TEST_F(Menu, MentionsBadgeShowsAloneAndOpeningItsRowClearsIt)
     EXPECT_EQ(menu->unreadNums().value(QStringLiteral("mentions")).toString(), QStringLiteral("0"));
 }
 
+TEST_F(Menu, OpeningTheCommentsRowClearsItsBadge)
+{
+    startLoggedIn();
+    time.clock.advance(0.21);
+    menu->statusesReceived(QVariantList{QVariantMap{{QStringLiteral("mentions"), QStringLiteral("1")},
+                                                    {QStringLiteral("comments"), QStringLiteral("4")}}},
+                           0);
+    EXPECT_TRUE(cell(2)->isBadgeShown());
+    tapRow(2);
+    EXPECT_TRUE(onlyPanel<MyCommentsListViewController>());
+    EXPECT_EQ(menu->activeRowIndex(), 2);
+    EXPECT_FALSE(cell(2)->isBadgeShown());
+    EXPECT_TRUE(cell(1)->isBadgeShown());
+    EXPECT_EQ(menu->unreadNums().value(QStringLiteral("comments")).toString(), QStringLiteral("0"));
+}
+
 TEST_F(Menu, EveryLoginChangeClearsTheBadgesAndLogoutStopsEverything)
 {
     startLoggedIn();
@@ -215,7 +232,6 @@ TEST_F(Menu, ARowThatOpensNothingKeepsTheSelectionWithThePanelThatShows)
         const char* name;
         std::function<void()> pick;
     } const cases[] = {
-        {"comments row", [&] { tapRow(2); }},
         {"groups row", [&] { tapRow(3); }},
     };
     for (const Case& c : cases) {
