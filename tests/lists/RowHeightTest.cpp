@@ -134,6 +134,11 @@ TEST(RowHeight, Comments)
         {"without a status", QVariantMap{{"text", kThirty}}, 52, -1, 124},
         {"on a status without text", QVariantMap{{"text", kThirty}, {"status", QVariantMap{{"id", "5"}}}}, 52, 45, 169},
         {"on a one-line status", QVariantMap{{"text", kOneLine}, {"status", QVariantMap{{"text", kTen}}}}, 26, 71, 169},
+        // Decoded, it fits one line; as it comes, it would take two.
+        {"entities decoded", QVariantMap{{"text", kTen + QStringLiteral("山间小路旁边开满A&amp;B")}}, 26, -1, 98},
+        // The area measures "回复：" and the text: 17 characters fit one line of 350 points, 20 do not.
+        {"the status line with its prefix",
+         QVariantMap{{"text", kOneLine}, {"status", QVariantMap{{"text", kTen + kTen.left(7)}}}}, 26, 97, 195},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
