@@ -170,7 +170,8 @@ bool WeiboDetailViewController::isProfileLink(const QUrl& url, const QString& ba
     const QUrl site(base);
     if (url.host().compare(site.host(), Qt::CaseInsensitive) != 0 || url.port(-1) != site.port(-1))
         return false;
-    const QStringList parts = url.path().split('/');
+    // The name stays as the address carries it (the profile panel replaces its escapes once).
+    const QStringList parts = url.path(QUrl::FullyEncoded).split('/');
     if (parts.size() < 2 || parts.at(parts.size() - 2) != QLatin1String("n") || parts.last().isEmpty())
         return false;
     if (name)
@@ -232,7 +233,6 @@ void WeiboDetailViewController::onClickUrl(const QUrl& url)
         return;
     QString name;
     if (isProfileLink(url, AppConfig::webSiteBase(), &name)) {
-        // The name as the address carries it: the panel replaces its percent escapes.
         openPanel(ProfileWeiboViewController::withNickname(name));
         mShowingContent = ShowingProfile;
         return;

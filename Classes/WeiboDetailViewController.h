@@ -82,7 +82,7 @@ public:
     // web address.
     static QString pictureAddressOfLink(const QString& link);
     // Whether `url` is a profile link of the web site at `base` (<base host>/n/<name>), and then
-    // the name.
+    // the name, still percent-escaped.
     static bool isProfileLink(const QUrl& url, const QString& base, QString* name = nullptr);
     // Whether the status is the current user's own post.
     bool isOwnWeibo() const;

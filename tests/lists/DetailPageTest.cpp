@@ -116,7 +116,10 @@ TEST(DetailPage, PictureLinksAndProfileLinks)
 
     QString name;
     EXPECT_TRUE(WeiboDetailViewController::isProfileLink(QUrl("http://site.test/n/%E5%90%8D"), kBase, &name));
-    EXPECT_EQ(name, QStringLiteral("名"));
+    EXPECT_EQ(name, QStringLiteral("%E5%90%8D"));
+    // A "%" of the name itself arrives escaped and is unescaped once, by the profile panel.
+    EXPECT_TRUE(WeiboDetailViewController::isProfileLink(QUrl("http://site.test/n/a%2541"), kBase, &name));
+    EXPECT_EQ(name, QStringLiteral("a%2541"));
     EXPECT_FALSE(WeiboDetailViewController::isProfileLink(QUrl("http://other.test/n/a"), kBase));
     EXPECT_FALSE(WeiboDetailViewController::isProfileLink(QUrl("http://site.test/k/a"), kBase));
     EXPECT_FALSE(WeiboDetailViewController::isProfileLink(QUrl("http://site.test:81/n/a"), kBase));
