@@ -121,18 +121,6 @@ protected:
     QVariantMap& recordAt(int row);
 
     // Clears the delegate of every cell still around, so none calls a panel that has gone.
-    template <class Cell> static void forgetCells(const std::vector<std::weak_ptr<Cell>>& cells)
-    {
-        for (const std::weak_ptr<Cell>& made : cells)
-            if (const auto cell = made.lock())
-                cell->setDelegate(nullptr);
-    }
-    template <class Cell> static void rememberCell(std::vector<std::weak_ptr<Cell>>& cells, const std::shared_ptr<Cell>& cell)
-    {
-        std::erase_if(cells, [](const std::weak_ptr<Cell>& made) { return made.expired(); });
-        cells.push_back(cell);
-    }
-
     QVariantMap m_userInfo;
     std::unique_ptr<QXTwitterEngine> mEngine;
     QVariantList mItems;

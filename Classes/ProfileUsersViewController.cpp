@@ -12,7 +12,7 @@ ProfileUsersViewController::ProfileUsersViewController(Kind kind, const QVariant
     displayLater();
 }
 
-ProfileUsersViewController::~ProfileUsersViewController() { forgetCells(m_cells); }
+ProfileUsersViewController::~ProfileUsersViewController() = default;
 
 void ProfileUsersViewController::usersInfoReceived(const QVariantList& users, const QString& identifier)
 {
@@ -28,10 +28,7 @@ void ProfileUsersViewController::usersInfoReceived(const QVariantList& users, co
 
 kit::TableViewCellPtr ProfileUsersViewController::tableviewCellWithReuseIdentifier(const QString& identifier)
 {
-    auto cell = std::make_shared<UserCell>(kit::TableViewCellStyle::Default, identifier);
-    cell->setDelegate(this);
-    rememberCell(m_cells, cell);
-    return cell;
+    return m_cells.make(identifier, this);
 }
 
 void ProfileUsersViewController::configureCell(kit::TableViewCell& cell, const kit::IndexPath& indexPath)

@@ -2,6 +2,7 @@
 // The follows and followers panels: the users around one user, 20 a page by offset cursor, in
 // user rows that open the user's profile; the family's header and tabs above them.
 #include "ProfileFamilyViewController.h"
+#include "MadeCells.h"
 #include "UserCell.h"
 
 class ProfileUsersViewController : public ProfileFamilyViewController, public UserCellDelegate {
@@ -31,7 +32,7 @@ protected:
     void openRow(int row) override;
 
 private:
-    std::vector<std::weak_ptr<UserCell>> m_cells;
+    MadeCells<UserCell> m_cells;
 };
 
 // The users `userInfo` follows.

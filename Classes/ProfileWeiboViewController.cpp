@@ -48,7 +48,7 @@ std::shared_ptr<ProfileWeiboViewController> ProfileWeiboViewController::withNick
     return panel;
 }
 
-ProfileWeiboViewController::~ProfileWeiboViewController() { forgetCells(m_cells); }
+ProfileWeiboViewController::~ProfileWeiboViewController() = default;
 
 QString ProfileWeiboViewController::userId() const { return kit::str(m_userInfo, QStringLiteral("id")); }
 
@@ -232,10 +232,7 @@ void ProfileWeiboViewController::setFollowButtonsEnabled(bool enabled)
 
 kit::TableViewCellPtr ProfileWeiboViewController::tableviewCellWithReuseIdentifier(const QString& identifier)
 {
-    auto cell = std::make_shared<WeiboCell>(kit::TableViewCellStyle::Default, identifier);
-    cell->setDelegate(this);
-    rememberCell(m_cells, cell);
-    return cell;
+    return m_cells.make(identifier, this);
 }
 
 void ProfileWeiboViewController::configureCell(kit::TableViewCell& cell, const kit::IndexPath& indexPath)

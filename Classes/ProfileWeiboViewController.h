@@ -3,12 +3,13 @@
 // unfollow, a post to the user, the posts, follows and followers tabs, and the user's posts
 // page by page.
 #include "ProfileFamilyViewController.h"
+#include "MadeCells.h"
+#include "WeiboCell.h"
 #include "WeiboCellDelegate.h"
 
 #include <QString>
 #include <QVariantMap>
 
-class WeiboCell;
 
 class ProfileWeiboViewController : public ProfileFamilyViewController, public WeiboCellDelegate {
 public:
@@ -67,5 +68,5 @@ private:
     QString m_lookupRequest;
     QString m_followRequest;
     QString m_friendshipRequest;
-    std::vector<std::weak_ptr<WeiboCell>> m_cells;
+    MadeCells<WeiboCell> m_cells;
 };

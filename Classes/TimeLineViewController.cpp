@@ -14,11 +14,6 @@
 
 TimeLineViewController::~TimeLineViewController()
 {
-    // A cell may outlive the panel (in a reuse queue, or waiting for a picture): it must not
-    // call a panel that has gone.
-    for (const std::weak_ptr<WeiboCell>& made : m_cells)
-        if (const auto cell = made.lock())
-            cell->setDelegate(nullptr);
     m_finishTimer.invalidate();
     // No reply may reach the panel once it is going.
     if (mEngine)
@@ -192,11 +187,7 @@ kit::TableViewCellPtr TimeLineViewController::tableviewCellWithReuseIdentifier(c
 {
     if (identifier != QLatin1String("itemCell"))
         return nullptr;
-    auto cell = std::make_shared<WeiboCell>(kit::TableViewCellStyle::Default, identifier);
-    cell->setDelegate(this);
-    std::erase_if(m_cells, [](const std::weak_ptr<WeiboCell>& made) { return made.expired(); });
-    m_cells.push_back(cell);
-    return cell;
+    return m_cells.make(identifier, this);
 }
 
 void TimeLineViewController::configureCell(kit::TableViewCell& cell, const kit::IndexPath& indexPath)

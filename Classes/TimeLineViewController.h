@@ -2,8 +2,10 @@
 // What the post-list panels share: a list base with its own service engine, status records shown
 // in post cells, a refresh that loads the first page and a bottom rule that appends the next.
 // Each panel says what it asks for and how it differs (title, counts, re-tap rule).
+#include "MadeCells.h"
 #include "PullToRefreshTableViewController.h"
 #include "QXTwitterEngine.h"
+#include "WeiboCell.h"
 #include "WeiboCellDelegate.h"
 
 #include <Timer.h>
@@ -13,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-class WeiboCell;
 
 class TimeLineViewController : public PullToRefreshTableViewController,
                                public QXTwitterEngineDelegate,
@@ -111,5 +112,5 @@ private:
     QString m_lastSucceeded;
     kit::Timer m_finishTimer;
     // The cells made with this panel as their delegate.
-    std::vector<std::weak_ptr<WeiboCell>> m_cells;
+    MadeCells<WeiboCell> m_cells;
 };

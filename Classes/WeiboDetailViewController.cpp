@@ -46,9 +46,6 @@ WeiboDetailViewController::WeiboDetailViewController(const QVariantMap& info, bo
 
 WeiboDetailViewController::~WeiboDetailViewController()
 {
-    for (const std::weak_ptr<WeiboReviewCell>& made : m_cells)
-        if (const auto cell = made.lock())
-            cell->setDelegate(nullptr);
     if (m_moreSheet)
         m_moreSheet->setDelegate(nullptr);
     if (mEngine)
@@ -497,11 +494,8 @@ kit::TableViewCellPtr WeiboDetailViewController::cellForRowAtIndexPath(kit::Tabl
 {
     static const QString identifier = QStringLiteral("itemCell");
     auto cell = std::dynamic_pointer_cast<WeiboReviewCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
-    if (!cell) {
-        cell = std::make_shared<WeiboReviewCell>(kit::TableViewCellStyle::Default, identifier);
-        cell->setDelegate(this);
-        m_cells.push_back(cell);
-    }
+    if (!cell)
+        cell = m_cells.make(identifier, this);
     if (indexPath.row >= 0 && indexPath.row < mItems.size())
         cell->setInfo(mItems.at(indexPath.row).toMap(), indexPath.row);
     return cell;

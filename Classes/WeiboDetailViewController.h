@@ -5,6 +5,7 @@
 // picture viewer, and the compose panel to comment, repost or reply; the owner deletes the post,
 // anyone favourites it.
 #include "ImageViewerViewController.h"
+#include "MadeCells.h"
 #include "NewWeiboViewController.h"
 #include "QXTwitterEngine.h"
 #include "WeiboReviewCell.h"
@@ -153,5 +154,5 @@ private:
     bool m_firstLoadAllowed = false;
     bool m_pageLoaded = false;
     std::weak_ptr<ImageViewerViewController> m_pictureViewer;
-    std::vector<std::weak_ptr<WeiboReviewCell>> m_cells;
+    MadeCells<WeiboReviewCell> m_cells;
 };
