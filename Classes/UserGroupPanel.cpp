@@ -38,6 +38,13 @@ void UserGroupPanel::ptrReloadTableViewDataSource()
 void UserGroupPanel::receivePage(const QString& identifier, const QVariantList& records,
                                  const std::function<void(ListPager::Page)>& fill)
 {
+    // The engine hands a read the service refused (an error document) on as a reply without
+    // records: that page failed, it is not the last one.
+    if (const auto connection = mEngine ? mEngine->connectionWithIdentifier(identifier) : nullptr;
+        connection && connection->httpStatus() >= 400) {
+        endPage(identifier);
+        return;
+    }
     const ListPager::Page page = m_pager.pageArrived(identifier, int(records.size()));
     if (page == ListPager::Page::None)
         return;
