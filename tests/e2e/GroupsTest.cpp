@@ -104,6 +104,7 @@ TEST_F(Groups, ListsAllFollowsFirstThenTheGroupsWithTheirPostsAndMembers)
 {
     auto groups = openGroups();
     ASSERT_TRUE(groups);
+    EXPECT_EQ(app.panelCount(), 1) << "the menu opens the groups as a new stack start";
     ASSERT_EQ(groups->items().size(), 3);
     const QStringList names{QStringLiteral("所有关注"), QStringLiteral("同学"), QStringLiteral("美食与旅行"),
                             QStringLiteral("科技资讯")};
