@@ -14,6 +14,7 @@
 #include "RootViewController.h"
 #include "SearchViewController.h"
 #include "StackScrollViewController.h"
+#include "UserGroupsViewController.h"
 #include "WeiboData.h"
 
 #include "AppConfig.h"
@@ -300,8 +301,7 @@ bool MenuViewController::onMenuGroupsTouched(kit::Control*)
 {
     if (!AppVars::standardVars()->hasUserInfo())
         return false;
-    // The follow-groups panel comes with its own change.
-    return false;
+    return openStackStart(std::make_shared<UserGroupsViewController>());
 }
 
 bool MenuViewController::onMenuFavsTouched(kit::Control*)

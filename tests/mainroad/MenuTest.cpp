@@ -227,12 +227,12 @@ TEST_F(Menu, ARowThatOpensNothingKeepsTheSelectionWithThePanelThatShows)
     time.clock.advance(0.21);
     auto home = onlyPanel<HomeTimeLineViewController>();
     ASSERT_TRUE(home);
-    // The panels of these rows are not built yet.
+    // Every row of the menu opens its panel; a row index past them opens nothing.
     struct Case {
         const char* name;
         std::function<void()> pick;
     } const cases[] = {
-        {"groups row", [&] { tapRow(3); }},
+        {"a row past the menu's rows", [&] { menu->didSelectRowAtIndexPath(*menu->tableView(), kit::IndexPath{0, 9}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

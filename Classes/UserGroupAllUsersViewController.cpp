@@ -1,0 +1,11 @@
+#include "UserGroupAllUsersViewController.h"
+
+#include "AppVars.h"
+
+#include <Record.h>
+
+QString UserGroupAllUsersViewController::requestPage(int cursor)
+{
+    const QString userId = kit::str(AppVars::standardVars()->userInfo(), QStringLiteral("id"));
+    return mEngine->getRecentlyUpdatedFriendsFor(userId, cursor);
+}
