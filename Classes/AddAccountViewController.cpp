@@ -11,14 +11,10 @@
 #include "presentation/LoadingView.h"
 #include "presentation/MessageCenter.h"
 
-AddAccountViewController::AddAccountViewController(kit::TableViewStyle style) : m_style(style) {}
+AddAccountViewController::AddAccountViewController(kit::TableViewStyle style) : kit::TableViewController(style) {}
 
 AddAccountViewController::~AddAccountViewController()
 {
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
-    }
     if (mEngineWithLogin)
         mEngineWithLogin->closeAllConnections();
     mEngineWithLogin.reset();
@@ -39,12 +35,7 @@ void AddAccountViewController::viewDidLoad()
     navigationItem().setRightBarButtonItem(save);
 
     const kit::ViewPtr& screen = view();
-    m_tableView = std::make_shared<kit::TableView>(screen->bounds(), m_style);
-    m_tableView->setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
-    m_tableView->setAllowsSelection(false);
-    m_tableView->setDataSource(this);
-    m_tableView->setDelegate(this);
-    screen->addSubview(m_tableView);
+    tableView()->setAllowsSelection(false);
 
     mLoadingDataIndicator = std::make_shared<kit::LoadingView>(QStringLiteral("正在登录..."));
     mLoadingDataIndicator->setCenter(screen->bounds().center());

@@ -5,8 +5,7 @@
 // second "保存帐号" while a login runs (token request and credentials check) starts nothing.
 #include "QXTwitterEngine.h"
 
-#include "lists/TableView.h"
-#include "views/ViewController.h"
+#include "lists/TableViewController.h"
 
 #include <memory>
 
@@ -15,10 +14,7 @@ class TextField;
 class LoadingView;
 } // namespace kit
 
-class AddAccountViewController : public kit::ViewController,
-                                 public kit::TableViewDataSource,
-                                 public kit::TableViewDelegate,
-                                 public QXTwitterEngineDelegate {
+class AddAccountViewController : public kit::TableViewController, public QXTwitterEngineDelegate {
 public:
     static constexpr double kLoginSucceedDelay = 0.1;
 
@@ -47,7 +43,6 @@ public:
     const std::shared_ptr<kit::TextField>& inputUsername() const { return m_inputUsername; }
     const std::shared_ptr<kit::TextField>& inputPassword() const { return m_inputPassword; }
     const std::shared_ptr<kit::LoadingView>& loadingView() const { return mLoadingDataIndicator; }
-    const kit::TableViewPtr& tableView() const { return m_tableView; }
     bool isLoggingIn() const { return bLoggining; }
     QXTwitterEngine* engine() const { return mEngine.get(); }
     QXTwitterEngine* engineWithLogin() const { return mEngineWithLogin.get(); }
@@ -58,13 +53,11 @@ private:
     // The login ends without an account: the message, the fields as they were.
     void endLogin(const QString& message);
 
-    kit::TableViewStyle m_style;
     std::unique_ptr<QXTwitterEngine> mEngine;
     std::unique_ptr<QXTwitterEngine> mEngineWithLogin;
     std::shared_ptr<kit::TextField> m_inputUsername;
     std::shared_ptr<kit::TextField> m_inputPassword;
     std::shared_ptr<kit::LoadingView> mLoadingDataIndicator;
-    kit::TableViewPtr m_tableView;
     // Set from the token request until the credentials check has ended.
     bool bLoggining = false;
     // The request of the login's current step (token, then check): when it ends with neither a

@@ -7,14 +7,9 @@
 #include <Record.h>
 #include "presentation/NavigationController.h"
 
-EditProfileViewController::EditProfileViewController(const QVariantMap& userInfo) : m_userInfo(userInfo) {}
-
-EditProfileViewController::~EditProfileViewController()
+EditProfileViewController::EditProfileViewController(const QVariantMap& userInfo)
+    : kit::TableViewController(kit::TableViewStyle::Grouped), m_userInfo(userInfo)
 {
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
-    }
 }
 
 void EditProfileViewController::viewDidLoad()
@@ -22,11 +17,6 @@ void EditProfileViewController::viewDidLoad()
     kit::ViewController::viewDidLoad();
     setTitle(QStringLiteral("编辑帐号"));
     navigationItem().setTitle(QStringLiteral("编辑帐号"));
-    m_tableView = std::make_shared<kit::TableView>(view()->bounds(), kit::TableViewStyle::Grouped);
-    m_tableView->setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
-    m_tableView->setDataSource(this);
-    m_tableView->setDelegate(this);
-    view()->addSubview(m_tableView);
 }
 
 int EditProfileViewController::numberOfRowsInSection(kit::TableView&, int) { return 1; }

@@ -2,18 +2,14 @@
 // The edit-account screen the settings pushes for one account: a single row that removes the
 // account from the accounts list, without asking. Removing the current account makes the newest
 // remaining one current (or logs out when none is left) and closes the settings.
-#include "lists/TableView.h"
-#include "views/ViewController.h"
+#include "lists/TableViewController.h"
 
 #include <QVariantMap>
 
-class EditProfileViewController : public kit::ViewController,
-                                  public kit::TableViewDataSource,
-                                  public kit::TableViewDelegate {
+class EditProfileViewController : public kit::TableViewController {
 public:
     // `userInfo`: the user record of the account to remove (kept as a copy).
     explicit EditProfileViewController(const QVariantMap& userInfo);
-    ~EditProfileViewController() override;
 
     void viewDidLoad() override;
     bool shouldAutorotateToInterfaceOrientation(kit::InterfaceOrientation) override { return true; }
@@ -25,9 +21,6 @@ public:
     kit::TableViewCellPtr cellForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
 
-    const kit::TableViewPtr& tableView() const { return m_tableView; }
-
 private:
     QVariantMap m_userInfo;
-    kit::TableViewPtr m_tableView;
 };

@@ -16,14 +16,10 @@
 #include "presentation/MessageCenter.h"
 #include "presentation/NavigationController.h"
 
-SettingsViewController::SettingsViewController(kit::TableViewStyle style) : m_style(style) {}
+SettingsViewController::SettingsViewController(kit::TableViewStyle style) : kit::TableViewController(style) {}
 
 SettingsViewController::~SettingsViewController()
 {
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
-    }
     if (mEngine)
         mEngine->closeAllConnections();
     mEngine.reset();
@@ -46,12 +42,6 @@ void SettingsViewController::viewDidLoad()
     done.action = [this] { onDoneTouched(); };
     navigationItem().setRightBarButtonItem(done);
 
-    m_tableView = std::make_shared<kit::TableView>(view()->bounds(), m_style);
-    m_tableView->setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleHeight);
-    m_tableView->setDataSource(this);
-    m_tableView->setDelegate(this);
-    view()->addSubview(m_tableView);
-
     AppVars* vars = AppVars::standardVars();
     mEngine = std::make_unique<QXTwitterEngine>(this, vars->accessTokenKey(), vars->accessTokenSecret());
 }
@@ -61,7 +51,7 @@ void SettingsViewController::viewWillAppear(bool animated)
     kit::ViewController::viewWillAppear(animated);
     mLoggedInUsers = &Accounts::list()->getItems();
     if (!mLoggedInUsers->isEmpty()) {
-        m_tableView->reloadData();
+        tableView()->reloadData();
         return;
     }
     // Nobody is left to be logged in.
@@ -190,7 +180,7 @@ void SettingsViewController::switchToAccount(int row)
     if (!Accounts::makeCurrent(mLoggedInUsers->at(row).toMap())) {
         // Its token pair is gone from the keyring: a new login for it, not one that every
         // request would refuse.
-        m_tableView->deselectRowAtIndexPath(kit::IndexPath{SectionAccounts, row}, true);
+        tableView()->deselectRowAtIndexPath(kit::IndexPath{SectionAccounts, row}, true);
         push(std::make_shared<AddAccountViewController>(kit::TableViewStyle::Grouped));
         return;
     }
@@ -214,7 +204,7 @@ void SettingsViewController::showFeedback(const std::shared_ptr<RootViewControll
 
 void SettingsViewController::followOfficialAccount(const kit::IndexPath& indexPath)
 {
-    m_tableView->deselectRowAtIndexPath(indexPath, true);
+    tableView()->deselectRowAtIndexPath(indexPath, true);
     if (mEngine)
         mEngine->addUserToFriend(AppConfig::officialAccountId());
 }

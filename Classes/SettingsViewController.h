@@ -6,18 +6,14 @@
 // "onUserLoginStateChanged" and dismisses the whole sheet.
 #include "QXTwitterEngine.h"
 
-#include "lists/TableView.h"
-#include "views/ViewController.h"
+#include "lists/TableViewController.h"
 
 #include <QVariantList>
 #include <memory>
 
 class RootViewController;
 
-class SettingsViewController : public kit::ViewController,
-                               public kit::TableViewDataSource,
-                               public kit::TableViewDelegate,
-                               public QXTwitterEngineDelegate {
+class SettingsViewController : public kit::TableViewController, public QXTwitterEngineDelegate {
 public:
     enum Section { SectionAccounts = 0, SectionAddAccount = 1, SectionAbout = 2 };
     enum AboutRow { RowFeedback = 0, RowFollow = 1, RowAbout = 2 };
@@ -51,7 +47,6 @@ public:
     bool answers(QXTwitterEngineDelegate::Callback callback) const override;
     void userInfoReceived(const QVariantList& users, const QString& identifier) override;
 
-    const kit::TableViewPtr& tableView() const { return m_tableView; }
     QXTwitterEngine* engine() const { return mEngine.get(); }
 
 private:
@@ -60,9 +55,7 @@ private:
     void followOfficialAccount(const kit::IndexPath& indexPath);
     void push(const kit::ViewControllerPtr& controller);
 
-    kit::TableViewStyle m_style;
     std::unique_ptr<QXTwitterEngine> mEngine;
     // The accounts list's live list, taken again each time the screen is about to show.
     const QVariantList* mLoggedInUsers = nullptr;
-    kit::TableViewPtr m_tableView;
 };
