@@ -1,8 +1,8 @@
 #include "LoginViewController.h"
 
+#include "Accounts.h"
 #include "AppUtilMetrics.h"
 #include "AppVars.h"
-#include "CacheManager.h"
 
 #include "controls/Button.h"
 #include "images/ImageView.h"
@@ -13,8 +13,6 @@
 #include "controls/TextField.h"
 
 namespace {
-
-const char* const kLoginFailedMessage = "登录失败，请确认您的用户名和密码是否输入正确";
 
 std::shared_ptr<kit::Label> formLabel(const QRectF& frame, const QString& text)
 {
@@ -85,22 +83,13 @@ void LoginViewController::initLoginView()
         container->addSubview(fieldBackground);
     }
 
-    m_inputUsername = std::make_shared<kit::TextField>(QRectF(108, 27, 145, 21));
-    m_inputUsername->setClearButtonMode(kit::TextFieldViewMode::WhileEditing);
-    m_inputUsername->setReturnKeyType(kit::ReturnKeyType::Done);
-    m_inputUsername->setAutocorrectionType(kit::TextAutocorrectionType::No);
-    m_inputUsername->setAutocapitalizationType(kit::TextAutocapitalizationType::None);
-    m_inputUsername->setKeyboardType(kit::KeyboardType::EmailAddress);
+    m_inputUsername = makeUsernameField(QRectF(108, 27, 145, 21));
     m_inputUsername->addTarget(this, [this](kit::Control* sender) {
         onUsernameDone(static_cast<kit::TextField*>(sender));
     }, kit::ControlEventEditingDidEndOnExit);
     container->addSubview(m_inputUsername);
 
-    m_inputPassword = std::make_shared<kit::TextField>(QRectF(108, 78, 145, 21));
-    m_inputPassword->setSecureTextEntry(true);
-    m_inputPassword->setClearButtonMode(kit::TextFieldViewMode::WhileEditing);
-    m_inputPassword->setAutocorrectionType(kit::TextAutocorrectionType::No);
-    m_inputPassword->setAutocapitalizationType(kit::TextAutocapitalizationType::None);
+    m_inputPassword = makePasswordField(QRectF(108, 78, 145, 21));
     m_inputPassword->addTarget(this, [this](kit::Control* sender) {
         onPasswordDone(static_cast<kit::TextField*>(sender));
     }, kit::ControlEventEditingDidEndOnExit);
@@ -115,6 +104,27 @@ void LoginViewController::initLoginView()
     container->addSubview(loginButton);
 
     view()->addSubview(container);
+}
+
+std::shared_ptr<kit::TextField> LoginViewController::makeUsernameField(const QRectF& frame)
+{
+    auto field = std::make_shared<kit::TextField>(frame);
+    field->setClearButtonMode(kit::TextFieldViewMode::WhileEditing);
+    field->setReturnKeyType(kit::ReturnKeyType::Done);
+    field->setAutocorrectionType(kit::TextAutocorrectionType::No);
+    field->setAutocapitalizationType(kit::TextAutocapitalizationType::None);
+    field->setKeyboardType(kit::KeyboardType::EmailAddress);
+    return field;
+}
+
+std::shared_ptr<kit::TextField> LoginViewController::makePasswordField(const QRectF& frame)
+{
+    auto field = std::make_shared<kit::TextField>(frame);
+    field->setSecureTextEntry(true);
+    field->setClearButtonMode(kit::TextFieldViewMode::WhileEditing);
+    field->setAutocorrectionType(kit::TextAutocorrectionType::No);
+    field->setAutocapitalizationType(kit::TextAutocapitalizationType::None);
+    return field;
 }
 
 void LoginViewController::onUsernameDone(kit::TextField* field)
@@ -161,21 +171,11 @@ void LoginViewController::userInfoReceived(const QVariantList& users, const QStr
     const QVariantMap user = users.isEmpty() ? QVariantMap() : users.first().toMap();
     if (user.isEmpty()) {
         m_pendingToken = kit::OAuthToken();
-        kit::MessageCenter::defaultCenter().showMessage(QString::fromUtf8(kLoginFailedMessage));
+        kit::MessageCenter::defaultCenter().showMessage(Accounts::loginFailedMessage());
         return;
     }
-    AppVars* vars = AppVars::standardVars();
-    vars->setAccessTokenKey(m_pendingToken.key());
-    vars->setAccessTokenSecret(m_pendingToken.secret());
-    vars->setUserInfo(user);
+    Accounts::signIn(user, m_pendingToken);
     m_pendingToken = kit::OAuthToken();
-
-    QVariantMap account;
-    account.insert(QStringLiteral("id"), user.value(QStringLiteral("id")).toString());
-    account.insert(QStringLiteral("info"), vars->userInfo());
-    account.insert(QStringLiteral("accessTokenKey"), vars->accessTokenKey());
-    account.insert(QStringLiteral("accessTokenSecret"), vars->accessTokenSecret());
-    CacheManager::getManager(QStringLiteral("WEIBO_ACCOUNTS"))->addItem(account);
 
     m_loginSucceedTimer = kit::Timer::once(0.1, [this] { onLoginSucceed(); });
 }

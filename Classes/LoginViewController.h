@@ -25,6 +25,10 @@ public:
     bool shouldAutorotateToInterfaceOrientation(kit::InterfaceOrientation) override { return true; }
 
     void initLoginView();
+    // The login fields, as the add-account screen has them too: the user name (e-mail keyboard,
+    // Done key) and the password (secure), both without autocorrection or capitals.
+    static std::shared_ptr<kit::TextField> makeUsernameField(const QRectF& frame);
+    static std::shared_ptr<kit::TextField> makePasswordField(const QRectF& frame);
     void onButtonLoginTouched(kit::Control* sender);
     void onUsernameDone(kit::TextField* field);
     void onPasswordDone(kit::TextField* field);

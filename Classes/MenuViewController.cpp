@@ -13,6 +13,7 @@
 #include "ProfileWeiboViewController.h"
 #include "RootViewController.h"
 #include "SearchViewController.h"
+#include "SettingsViewController.h"
 #include "StackScrollViewController.h"
 #include "UserGroupsViewController.h"
 #include "WeiboData.h"
@@ -30,6 +31,7 @@
 #include <UserDefaults.h>
 #include "images/WebImageView.h"
 #include "net/UrlRequest.h"
+#include "presentation/NavigationController.h"
 
 #include <cmath>
 
@@ -349,7 +351,11 @@ void MenuViewController::onNewWeiboTouched(kit::Control*)
 
 void MenuViewController::onSettingsTouched(kit::Control*)
 {
-    // The settings screen comes with its own change; until then the button opens nothing.
+    auto settings = std::make_shared<SettingsViewController>(kit::TableViewStyle::Grouped);
+    auto navigation = std::make_shared<kit::NavigationController>(settings);
+    navigation->setModalTransitionStyle(kit::ModalTransitionStyle::CoverVertical);
+    navigation->setModalPresentationStyle(kit::ModalPresentationStyle::FormSheet);
+    presentModalViewController(navigation, true);
 }
 
 void MenuViewController::initLoginStackViewControllers()

@@ -90,6 +90,8 @@ HttpReply CompanionApi::handle(const ServiceRequest& request, const QString& pat
     } else if (path == QLatin1String("api/i_app/index.php")) {
         if (action == QLatin1String("get_app_info"))
             return appInfo(request);
+    } else if (path == QLatin1String("api/i_app/about_page.php")) {
+        return aboutPage(request);
     }
     return refusal(404, QStringLiteral("no such request"));
 }
@@ -121,6 +123,21 @@ HttpReply CompanionApi::channelList(const ServiceRequest& request)
         }
         w.writeEndElement();
     });
+    return reply;
+}
+
+HttpReply CompanionApi::aboutPage(const ServiceRequest& request)
+{
+    if (request.param(QStringLiteral("app")) != QLatin1String(kAppId))
+        return refusal(404, QStringLiteral("unknown application"));
+    HttpReply reply;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = QStringLiteral(
+                     "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>关于科凡微博</title></head>"
+                     "<body style=\"font-family:sans-serif;margin:24px\"><h2>科凡微博 HD</h2>"
+                     "<p>一个平板上的微博客户端。</p>"
+                     "<p>这是本机演示服务提供的关于页面。</p></body></html>")
+                     .toUtf8();
     return reply;
 }
 

@@ -39,6 +39,7 @@ public:
     HttpReply handle(const ServiceRequest& request, const QString& path);
 
 private:
+    HttpReply aboutPage(const ServiceRequest& request);
     HttpReply channelList(const ServiceRequest& request);
     HttpReply appInfo(const ServiceRequest& request);
 

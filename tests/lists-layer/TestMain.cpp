@@ -1,13 +1,13 @@
-// Labels, images and sounds need a GUI application (offscreen under ctest); caches go to a
-// temporary home.
+// Labels, images and sounds need a GUI application, and the window host a widget one (offscreen
+// under ctest); caches go to a temporary home.
 #include "GuiTestMain.h"
 #include "TempHome.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 TESTSUPPORT_TEMP_HOME;
 
 int main(int argc, char** argv)
 {
-    return testsupport::runTestsInApplication<QGuiApplication>(argc, argv);
+    return testsupport::runTestsInApplication<QApplication>(argc, argv);
 }

@@ -1,6 +1,8 @@
 #include "controls/Button.h"
 #include "views/Painter.h"
 
+#include <QLinearGradient>
+#include <QPainterPath>
 #include <QRadialGradient>
 #include <algorithm>
 
@@ -29,6 +31,33 @@ void drawAdjusted(QPainter& p, const ImagePtr& image, const QRectF& rect, bool d
     if (dim)
         p.setOpacity(p.opacity() * 0.5);
     p.drawImage(rect.topLeft(), tinted);
+    p.restore();
+}
+// The detail-disclosure glyph: a blue disc in a white ring with a white chevron, centred;
+// darker while highlighted.
+void drawDetailDisclosure(QPainter& p, const QRectF& bounds, bool highlighted)
+{
+    const double side = std::max(0.0, std::min(bounds.width(), bounds.height()) - 4);
+    if (side <= 0)
+        return;
+    const QRectF disc(bounds.center().x() - side / 2, bounds.center().y() - side / 2, side, side);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QLinearGradient blue(disc.topLeft(), disc.bottomLeft());
+    blue.setColorAt(0, highlighted ? QColor(30, 80, 170) : QColor(70, 140, 245));
+    blue.setColorAt(1, highlighted ? QColor(10, 45, 130) : QColor(20, 85, 215));
+    p.setPen(QPen(QColor(255, 255, 255), 2));
+    p.setBrush(blue);
+    p.drawEllipse(disc.adjusted(1, 1, -1, -1));
+    const QPointF c = disc.center();
+    const double arm = side * 0.2;
+    QPainterPath chevron;
+    chevron.moveTo(c.x() - arm * 0.6, c.y() - arm);
+    chevron.lineTo(c.x() + arm * 0.5, c.y());
+    chevron.lineTo(c.x() - arm * 0.6, c.y() + arm);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255), std::max(2.0, side * 0.12), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(chevron);
     p.restore();
 }
 } // namespace
@@ -164,6 +193,8 @@ void Button::drawRect(Painter& painter, const QRectF&)
                      disabled && !m_backgrounds.count(ControlStateDisabled) && m_adjustDisabled);
     }
     ImagePtr image = currentImage();
+    if (m_type == ButtonType::DetailDisclosure && !image)
+        drawDetailDisclosure(p, b, highlighted);
     const QString title = currentTitle();
     const Font& font = m_titleLabel->font();
     const QSizeF titleSize = title.isEmpty() ? QSizeF(0, 0) : sizeWithFont(title, font);

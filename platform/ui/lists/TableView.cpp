@@ -1,8 +1,27 @@
 #include "lists/TableView.h"
 
+#include "images/Image.h"
+
+#include <QImage>
 #include <algorithm>
 
 namespace kit {
+
+namespace {
+// The grouped tables' pinstripes: light vertical lines on a blue grey.
+Color groupedBackgroundColor()
+{
+    static const std::shared_ptr<const Image> stripes = [] {
+        QImage image(7, 1, QImage::Format_RGB32);
+        image.fill(QColor(197, 204, 212));
+        image.setPixelColor(0, 0, QColor(203, 210, 218));
+        image.setPixelColor(1, 0, QColor(203, 210, 218));
+        image.setPixelColor(2, 0, QColor(203, 210, 218));
+        return Image::imageWithQImage(image);
+    }();
+    return Color::colorWithPatternImage(stripes);
+}
+} // namespace
 
 double TableViewDelegate::heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
 {
@@ -14,7 +33,7 @@ TableView::TableView(const QRectF& frame, TableViewStyle style)
     : ScrollView(frame), m_style(style), m_separatorColor(Color::colorWithWhite(0.88))
 {
     setAlwaysBounceVertical(true);
-    setBackgroundColor(Color::whiteColor());
+    setBackgroundColor(style == TableViewStyle::Grouped ? groupedBackgroundColor() : Color::whiteColor());
 }
 
 TableView::~TableView() = default;
@@ -34,7 +53,7 @@ void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style)
 {
     m_separatorStyle = style;
     for (const auto& [path, cell] : m_visible)
-        cell->setSeparator(style == TableViewCellSeparatorStyle::SingleLine, m_separatorColor);
+        applyRowLook(*cell, path);
 }
 
 void TableView::setSeparatorColor(const Color& color)
@@ -45,13 +64,43 @@ void TableView::setSeparatorColor(const Color& color)
 
 double TableView::rowsTop() const { return m_headerView ? m_headerView->frame().height() : 0; }
 
-double TableView::rowsBottom() const
+double TableView::rowsBottom() const { return rowsTop() + m_sectionsHeight; }
+
+double TableView::groupedInset() const
 {
-    double bottom = rowsTop();
-    for (const Section& s : m_sections)
-        if (!s.rowTops.empty())
-            bottom = rowsTop() + s.rowTops.back() + s.rowHeights.back();
-    return bottom;
+    if (m_style != TableViewStyle::Grouped)
+        return 0;
+    return bounds().width() >= kGroupedWideWidth ? kGroupedWideInset : kGroupedNarrowInset;
+}
+
+QRectF TableView::rectForHeaderInSection(int section) const
+{
+    if (section < 0 || section >= int(m_sections.size()) || m_sections[section].headerHeight <= 0)
+        return QRectF();
+    const Section& s = m_sections[section];
+    return QRectF(0, rowsTop() + s.headerTop, bounds().width(), s.headerHeight);
+}
+
+LabelPtr TableView::headerLabelForSection(int section) const
+{
+    if (section < 0 || section >= int(m_sections.size()))
+        return nullptr;
+    return m_sections[section].headerLabel;
+}
+
+// The header titles over their groups, in content coordinates.
+void TableView::layoutSectionHeaders()
+{
+    const double inset = groupedInset();
+    for (int s = 0; s < int(m_sections.size()); ++s) {
+        Section& section = m_sections[s];
+        if (!section.headerLabel)
+            continue;
+        const QRectF area = rectForHeaderInSection(s);
+        const double height = section.headerLabel->font().lineHeight() + 2;
+        section.headerLabel->setFrame(QRectF(inset + 10, area.bottom() - height - 6,
+                                             std::max(0.0, area.width() - 2 * inset - 20), height));
+    }
 }
 
 void TableView::setTableHeaderView(const ViewPtr& view)
@@ -88,23 +137,35 @@ void TableView::layoutHeaderAndFooter()
         m_footerView->setFrame(QRectF(0, bottom, width, m_footerView->frame().height()));
         height += m_footerView->frame().height();
     }
+    layoutSectionHeaders();
     setContentSize(QSizeF(width, height));
 }
 
 // Asks every row's height, in order, before any cell is asked for.
 void TableView::rebuildGeometry()
 {
+    for (const Section& section : m_sections)
+        if (section.headerLabel)
+            section.headerLabel->removeFromSuperview();
     m_sections.clear();
+    m_sectionsHeight = 0;
     if (!m_dataSource) {
         m_geometryValid = true;
         return;
     }
+    const bool grouped = m_style == TableViewStyle::Grouped;
     const int sections = std::max(0, m_dataSource->numberOfSectionsInTableView(*this));
     double y = 0;
     m_sections.resize(sections);
     for (int s = 0; s < sections; ++s) {
         const int rows = std::max(0, m_dataSource->numberOfRowsInSection(*this, s));
         Section& section = m_sections[s];
+        if (grouped) {
+            section.headerTitle = m_dataSource->titleForHeaderInSection(*this, s);
+            section.headerTop = y;
+            section.headerHeight = section.headerTitle.isEmpty() ? kGroupedGap : kGroupedHeaderHeight;
+            y += section.headerHeight;
+        }
         section.rowTops.reserve(rows);
         section.rowHeights.reserve(rows);
         for (int r = 0; r < rows; ++r) {
@@ -114,7 +175,24 @@ void TableView::rebuildGeometry()
             section.rowHeights.push_back(std::max(0.0, h));
             y += section.rowHeights.back();
         }
+        if (grouped)
+            y += kGroupedGap;
+        if (!section.headerTitle.isEmpty()) {
+            auto label = std::make_shared<Label>();
+            label->setBackgroundColor(Color::clearColor());
+            label->setOpaque(false);
+            label->setFont(Font::boldSystemFontOfSize(17));
+            label->setTextColor(Color::colorWithRed(0.298, 0.337, 0.424));
+            label->setShadowColor(Color::whiteColor());
+            label->setShadowOffset(QSizeF(0, 1));
+            label->setText(section.headerTitle);
+            label->setUserInteractionEnabled(false);
+            section.headerLabel = label;
+            addSubview(label);
+        }
     }
+    m_sectionsHeight = y;
+    layoutSectionHeaders();
     m_geometryValid = true;
 }
 
@@ -230,8 +308,13 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(const QPointF& point)
         if (it == section.rowTops.begin())
             continue;
         const int row = int(it - section.rowTops.begin()) - 1;
-        if (y < section.rowTops[row] + section.rowHeights[row])
-            return IndexPath{s, row};
+        if (y >= section.rowTops[row] + section.rowHeights[row])
+            continue;
+        // The margins beside a group belong to no row.
+        const double inset = groupedInset();
+        if (point.x() < inset || point.x() >= bounds().width() - inset)
+            return std::nullopt;
+        return IndexPath{s, row};
     }
     return std::nullopt;
 }
@@ -259,7 +342,9 @@ QRectF TableView::rectForRowAtIndexPath(const IndexPath& indexPath) const
     const Section& section = m_sections[indexPath.section];
     if (indexPath.row < 0 || indexPath.row >= int(section.rowTops.size()))
         return QRectF();
-    return QRectF(0, rowsTop() + section.rowTops[indexPath.row], bounds().width(), section.rowHeights[indexPath.row]);
+    const double inset = groupedInset();
+    return QRectF(inset, rowsTop() + section.rowTops[indexPath.row], std::max(0.0, bounds().width() - 2 * inset),
+                  section.rowHeights[indexPath.row]);
 }
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated)
@@ -310,12 +395,34 @@ void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated
         cell->setSelected(false, animated);
 }
 
+// Plain rows get their separator line; grouped ones their part of the group, which draws the
+// separators.
+void TableView::applyRowLook(TableViewCell& cell, const IndexPath& indexPath)
+{
+    if (m_style != TableViewStyle::Grouped) {
+        cell.setSeparator(m_separatorStyle == TableViewCellSeparatorStyle::SingleLine, m_separatorColor);
+        return;
+    }
+    using P = TableViewCellGroupPosition;
+    const int rows = numberOfRowsInSection(indexPath.section);
+    const P position = rows == 1                   ? P::Single
+                       : indexPath.row == 0        ? P::Top
+                       : indexPath.row == rows - 1 ? P::Bottom
+                                                   : P::Middle;
+    cell.setSeparator(false, m_separatorColor);
+    cell.setGroupPosition(position, m_separatorStyle == TableViewCellSeparatorStyle::SingleLine ? m_separatorColor
+                                                                                                : Color::clearColor());
+}
+
 void TableView::configureCell(TableViewCell& cell, const IndexPath& indexPath)
 {
     const QRectF rect = rectForRowAtIndexPath(indexPath);
     cell.setFrame(rect);
-    cell.setSeparator(m_separatorStyle == TableViewCellSeparatorStyle::SingleLine, m_separatorColor);
+    applyRowLook(cell, indexPath);
     cell.setSelected(m_selected == indexPath, false);
+    // Its lines sit by whether the data source gave it a detail text.
+    if (cell.style() == TableViewCellStyle::Subtitle)
+        cell.setNeedsLayout();
     cell.layoutIfNeeded();
 }
 
@@ -355,6 +462,9 @@ void TableView::updateVisibleCells()
                 it->second->setFrame(rect);
                 it->second->layoutIfNeeded();
             }
+            // A row added or removed beside it moves it within its group.
+            if (m_style == TableViewStyle::Grouped)
+                applyRowLook(*it->second, path);
             continue;
         }
         TableViewCellPtr cell = m_dataSource->cellForRowAtIndexPath(*this, path);

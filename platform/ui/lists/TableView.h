@@ -1,8 +1,12 @@
 #pragma once
-// A vertical list of rows (plain style). Geometry comes from the delegate's row heights, asked
-// for every row at each reloadData (and at every other rebuild of the row geometry), always
-// before the data source is asked for any cell; cells are asked only for the rows in view and
-// reused by identifier. The header view, the rows and the footer view make the content size.
+// A vertical list of rows. Geometry comes from the delegate's row heights, asked for every row
+// at each reloadData (and at every other rebuild of the row geometry), always before the data
+// source is asked for any cell; cells are asked only for the rows in view and reused by
+// identifier. The header view, the sections and the footer view make the content size.
+// Plain style: the rows of every section one after the other, full width. Grouped style: each
+// section's rows inset from both sides on one rounded group background (the cells draw their
+// part of it, separators included), a gap above and below each group, and the section's header
+// title above it; the table shows the grouped pinstripe background.
 // A tap selects a row (highlighted after a short delay while the finger is down, selected and
 // reported on touch-up when no drag began); a drag cancels it. Subviews added by others (a pull
 // header at a negative y) sit in content coordinates and scroll with the rows.
@@ -31,7 +35,8 @@ public:
     virtual int numberOfSectionsInTableView(TableView& tableView) { (void)tableView; return 1; }
     virtual int numberOfRowsInSection(TableView& tableView, int section) = 0;
     virtual TableViewCellPtr cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) = 0;
-    // Kept for the grouped style; the plain style shows no section titles yet.
+    // Shown above the section's group in the grouped style (none when empty); the plain style
+    // shows no section titles.
     virtual QString titleForHeaderInSection(TableView& tableView, int section)
     {
         (void)tableView;
@@ -61,6 +66,14 @@ class TableView : public ScrollView {
 public:
     // The platform's delay before a touched row highlights.
     static constexpr double kHighlightDelay = 0.15;
+    // Grouped style: the gap above a group without a title and below every group, the height of
+    // a header title's area (gap included), and the groups' inset from each side (the narrow one
+    // below kGroupedWideWidth).
+    static constexpr double kGroupedGap = 10;
+    static constexpr double kGroupedHeaderHeight = 46;
+    static constexpr double kGroupedWideWidth = 400;
+    static constexpr double kGroupedWideInset = 45;
+    static constexpr double kGroupedNarrowInset = 10;
 
     explicit TableView(const QRectF& frame = QRectF(), TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;
@@ -103,6 +116,12 @@ public:
 
     int numberOfSections() const { return int(m_sections.size()); }
     int numberOfRowsInSection(int section) const;
+    // Grouped style: the inset of the groups from each side at the current width (0 when plain),
+    // the area of a section's header title (its top gap included; empty when plain) and the
+    // label that shows the title (null when the section has none).
+    double groupedInset() const;
+    QRectF rectForHeaderInSection(int section) const;
+    LabelPtr headerLabelForSection(int section) const;
     // The cell shown for the row; null when the row is not in view.
     TableViewCellPtr cellForRowAtIndexPath(const IndexPath& indexPath) const;
     std::optional<IndexPath> indexPathForCell(const TableViewCell* cell) const;
@@ -134,7 +153,11 @@ protected:
 private:
     friend class TableViewCell;
     struct Section {
-        std::vector<double> rowTops;  // content y of each row
+        double headerTop = 0;         // below the table header; the rows follow the header area
+        double headerHeight = 0;
+        QString headerTitle;
+        LabelPtr headerLabel;
+        std::vector<double> rowTops;  // below the table header, like headerTop
         std::vector<double> rowHeights;
     };
     void rebuildGeometry();
@@ -142,10 +165,12 @@ private:
     void updateVisibleCells();
     void recycle(const IndexPath& indexPath);
     void configureCell(TableViewCell& cell, const IndexPath& indexPath);
+    void applyRowLook(TableViewCell& cell, const IndexPath& indexPath);
     void endTap();
     void accessoryTapped(TableViewCell* cell);
     double rowsTop() const;
     double rowsBottom() const;
+    void layoutSectionHeaders();
 
     TableViewStyle m_style;
     TableViewDataSource* m_dataSource = nullptr;
@@ -156,6 +181,7 @@ private:
     ViewPtr m_headerView;
     ViewPtr m_footerView;
     std::vector<Section> m_sections;
+    double m_sectionsHeight = 0;
     std::map<IndexPath, TableViewCellPtr> m_visible;
     std::map<QString, std::vector<TableViewCellPtr>> m_reusable;
     std::optional<IndexPath> m_selected;

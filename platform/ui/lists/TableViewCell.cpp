@@ -1,6 +1,10 @@
 #include "lists/TableViewCell.h"
 #include "controls/Control.h"
 #include "lists/TableView.h"
+#include "views/Painter.h"
+
+#include <QLinearGradient>
+#include <QPainterPath>
 
 namespace kit {
 
@@ -24,6 +28,83 @@ void setContentHighlighted(View& view, bool highlighted)
             image->setHighlighted(highlighted);
         setContentHighlighted(*sub, highlighted);
     }
+}
+
+// A grouped cell's part of its group: white (or the selection's colour) with the group's border
+// on the sides, rounded at the group's ends, and the separator below every row but the last.
+class GroupBackground : public View {
+public:
+    static constexpr double kRadius = 8;
+
+    GroupBackground(TableViewCellGroupPosition position, const Color& separator, const Color* selected)
+        : m_position(position), m_separator(separator), m_selected(selected != nullptr)
+    {
+        setOpaque(false);
+        setBackgroundColor(Color::clearColor());
+        setUserInteractionEnabled(false);
+        if (selected)
+            m_fill = *selected;
+    }
+
+    void drawRect(Painter& painter, const QRectF&) override
+    {
+        using P = TableViewCellGroupPosition;
+        const bool first = m_position == P::Top || m_position == P::Single;
+        const bool last = m_position == P::Bottom || m_position == P::Single;
+        const QRectF b = bounds();
+        // The edges between rows lie outside the cell, so only the group's outline shows.
+        const QRectF outline(0.5, first ? 0.5 : -2, b.width() - 1, b.height() + (first ? -0.5 : 2) + (last ? -0.5 : 2));
+        QPainterPath path;
+        const double r = kRadius;
+        path.moveTo(outline.left(), outline.top() + (first ? r : 0));
+        if (first) {
+            path.arcTo(QRectF(outline.left(), outline.top(), 2 * r, 2 * r), 180, -90);
+            path.lineTo(outline.right() - r, outline.top());
+            path.arcTo(QRectF(outline.right() - 2 * r, outline.top(), 2 * r, 2 * r), 90, -90);
+        } else {
+            path.lineTo(outline.right(), outline.top());
+        }
+        if (last) {
+            path.lineTo(outline.right(), outline.bottom() - r);
+            path.arcTo(QRectF(outline.right() - 2 * r, outline.bottom() - 2 * r, 2 * r, 2 * r), 0, -90);
+            path.lineTo(outline.left() + r, outline.bottom());
+            path.arcTo(QRectF(outline.left(), outline.bottom() - 2 * r, 2 * r, 2 * r), 270, -90);
+        } else {
+            path.lineTo(outline.right(), outline.bottom());
+            path.lineTo(outline.left(), outline.bottom());
+        }
+        path.closeSubpath();
+
+        QPainter& p = painter.qpainter();
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        if (m_selected) {
+            QLinearGradient shade(0, 0, 0, b.height());
+            shade.setColorAt(0, m_fill.qcolor().lighter(115));
+            shade.setColorAt(1, m_fill.qcolor());
+            p.fillPath(path, shade);
+        } else {
+            p.fillPath(path, QColor(255, 255, 255));
+        }
+        p.setPen(QPen(QColor(171, 171, 171), 1));
+        p.drawPath(path);
+        if (!last) {
+            p.setPen(QPen(m_separator.qcolor(), 1));
+            p.drawLine(QPointF(1, b.height() - 0.5), QPointF(b.width() - 1, b.height() - 0.5));
+        }
+        p.restore();
+    }
+
+private:
+    TableViewCellGroupPosition m_position;
+    Color m_separator;
+    Color m_fill;
+    bool m_selected;
+};
+
+Color selectionColor(TableViewCellSelectionStyle style)
+{
+    return style == TableViewCellSelectionStyle::Gray ? Color::colorWithWhite(0.75) : Color::colorWithRed(0.02, 0.55, 0.96);
 }
 
 LabelPtr makeLabel(const Font& font, const Color& color)
@@ -157,10 +238,13 @@ void TableViewCell::updateSelectionAppearance()
     ViewPtr selectedView = m_selectedBackgroundView;
     if (!selectedView && m_selectionStyle != TableViewCellSelectionStyle::None) {
         if (!m_defaultSelectedBackground) {
-            m_defaultSelectedBackground = std::make_shared<View>(bounds());
-            m_defaultSelectedBackground->setBackgroundColor(
-                m_selectionStyle == TableViewCellSelectionStyle::Gray ? Color::colorWithWhite(0.75)
-                                                                      : Color::colorWithRed(0.02, 0.55, 0.96));
+            const Color colour = selectionColor(m_selectionStyle);
+            if (m_groupPosition == TableViewCellGroupPosition::None) {
+                m_defaultSelectedBackground = std::make_shared<View>(bounds());
+                m_defaultSelectedBackground->setBackgroundColor(colour);
+            } else {
+                m_defaultSelectedBackground = std::make_shared<GroupBackground>(m_groupPosition, m_groupSeparatorColor, &colour);
+            }
         }
         selectedView = m_defaultSelectedBackground;
     }
@@ -207,6 +291,36 @@ void TableViewCell::setSeparator(bool shown, const Color& color)
         bringSubviewToFront(m_separator.get());
 }
 
+void TableViewCell::setGroupPosition(TableViewCellGroupPosition position, const Color& separatorColor)
+{
+    if (position == m_groupPosition && separatorColor == m_groupSeparatorColor)
+        return;
+    const bool wasGrouped = m_groupPosition != TableViewCellGroupPosition::None;
+    m_groupPosition = position;
+    m_groupSeparatorColor = separatorColor;
+    if (m_groupBackground)
+        m_groupBackground->removeFromSuperview();
+    m_groupBackground.reset();
+    if (m_defaultSelectedBackground)
+        m_defaultSelectedBackground->removeFromSuperview();
+    m_defaultSelectedBackground.reset();
+    if (position == TableViewCellGroupPosition::None) {
+        if (wasGrouped) {
+            setBackgroundColor(Color::whiteColor());
+            setOpaque(true);
+        }
+    } else {
+        setBackgroundColor(Color::clearColor());
+        setOpaque(false);
+        m_groupBackground = std::make_shared<GroupBackground>(position, separatorColor, nullptr);
+        m_groupBackground->setFrame(bounds());
+        m_groupBackground->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+        // Below the background view an owner set, which covers it.
+        insertSubviewAtIndex(m_groupBackground, 0);
+    }
+    updateSelectionAppearance();
+}
+
 void TableViewCell::layoutSubviews()
 {
     const QRectF b = bounds();
@@ -223,6 +337,8 @@ void TableViewCell::layoutSubviews()
         m_selectedBackgroundView->setFrame(b);
     if (m_defaultSelectedBackground)
         m_defaultSelectedBackground->setFrame(b);
+    if (m_groupBackground)
+        m_groupBackground->setFrame(b);
     if (m_separator)
         m_separator->setFrame(QRectF(0, b.height() - 1, b.width(), 1));
 
@@ -234,13 +350,15 @@ void TableViewCell::layoutSubviews()
             m_textLabel->setFrame(QRectF(kTextMargin, 0, w, h));
         break;
     case TableViewCellStyle::Subtitle: {
+        // Without a detail text the text line is centred.
         const double top = m_textLabel ? m_textLabel->font().lineHeight() : 0;
-        const double bottom = m_detailTextLabel ? m_detailTextLabel->font().lineHeight() : 0;
+        const bool detail = m_detailTextLabel && !m_detailTextLabel->text().isEmpty();
+        const double bottom = detail ? m_detailTextLabel->font().lineHeight() : 0;
         const double y = (h - top - bottom) / 2;
         if (m_textLabel)
             m_textLabel->setFrame(QRectF(kTextMargin, y, w, top));
         if (m_detailTextLabel)
-            m_detailTextLabel->setFrame(QRectF(kTextMargin, y + top, w, bottom));
+            m_detailTextLabel->setFrame(QRectF(kTextMargin, y + top, w, detail ? bottom : 0));
         break;
     }
     case TableViewCellStyle::Value1:

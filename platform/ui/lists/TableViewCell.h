@@ -3,7 +3,10 @@
 // selected background shows while the cell is selected or highlighted (not with selection style
 // None). A highlighted or selected cell highlights the labels and image views of its content
 // view (labels then draw in their highlightedTextColor); controls inside keep their own state.
-// The table sizes each cell to (table width, row height); autoresizing does the rest.
+// The table sizes each cell to (table width, row height), in the grouped style to the group's
+// width; autoresizing does the rest. In a grouped table the cell is clear and draws its part of
+// the rounded group (and the selection) on a background of the kit's own, unless a background
+// view was set.
 #include "controls/Button.h"
 #include "images/ImageView.h"
 #include "text/Label.h"
@@ -15,6 +18,8 @@ namespace kit {
 enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class TableViewCellSelectionStyle { None, Blue, Gray };
 enum class TableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclosureButton, Checkmark };
+// Where a cell of a grouped table lies in its group; None in a plain table.
+enum class TableViewCellGroupPosition { None, Top, Middle, Bottom, Single };
 
 class TableView;
 
@@ -54,6 +59,9 @@ public:
 
     // The table the cell is in (null while it is not shown).
     TableView* tableView() const;
+    TableViewCellGroupPosition groupPosition() const { return m_groupPosition; }
+    // The accessory button (the detail-disclosure one), null for the other accessories.
+    const ButtonPtr& accessoryButton() const { return m_accessoryButton; }
 
     void layoutSubviews() override;
 
@@ -61,6 +69,7 @@ private:
     friend class TableView;
     void updateSelectionAppearance();
     void setSeparator(bool shown, const Color& color);
+    void setGroupPosition(TableViewCellGroupPosition position, const Color& separatorColor);
     void accessoryTapped();
 
     QString m_reuseIdentifier;
@@ -71,6 +80,9 @@ private:
     ViewPtr m_backgroundView;
     ViewPtr m_selectedBackgroundView;
     ViewPtr m_defaultSelectedBackground;
+    ViewPtr m_groupBackground;
+    TableViewCellGroupPosition m_groupPosition = TableViewCellGroupPosition::None;
+    Color m_groupSeparatorColor;
     ButtonPtr m_accessoryButton;
     TableViewCellSelectionStyle m_selectionStyle = TableViewCellSelectionStyle::Blue;
     TableViewCellAccessoryType m_accessoryType = TableViewCellAccessoryType::None;

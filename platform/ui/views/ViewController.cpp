@@ -77,6 +77,9 @@ void ViewController::presentModalViewController(const ViewControllerPtr& control
                                        | AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin);
     }
     controller->viewWillAppear(animated);
+    // It may have ended its presentation while it was about to appear.
+    if (m_modal != controller)
+        return;
     presented->setFrame(animated ? frame.translated(0, area.height() - frame.top()) : frame);
     m_modalDimming->addSubview(presented);
     if (!animated) {
