@@ -33,10 +33,14 @@ void ListPager::nextPageSent(const QString& identifier)
     sent(Page::Next, identifier);
 }
 
-ListPager::Page ListPager::pageArrived(const QString& identifier, int count)
+ListPager::Page ListPager::pageArrived(const QString& identifier, int count, bool refused)
 {
     if (m_inFlight == Page::None || identifier != m_request)
         return Page::None;
+    if (refused) {
+        requestEnded(identifier);
+        return Page::None;
+    }
     const Page page = m_inFlight;
     if (page == Page::First) {
         m_received = 0;

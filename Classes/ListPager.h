@@ -35,8 +35,9 @@ public:
     void nextPageSent(const QString& identifier);
 
     // `count` records of `identifier` arrived. Returns the page they are (First: they replace the
-    // list, Next: they are appended), or None when they answer no page in flight (drop them).
-    Page pageArrived(const QString& identifier, int count);
+    // list, Next: they are appended), or None when they answer no page in flight (drop them). A
+    // reply the service `refused` is a failed page (asked again), not an empty last one.
+    Page pageArrived(const QString& identifier, int count, bool refused = false);
     // `identifier` ended (failed, or finished without records): if it was the page in flight, the
     // loading ends and the cursor stays, so the same page is asked again.
     void requestEnded(const QString& identifier);

@@ -112,7 +112,8 @@ void MyCommentsListViewController::statusesReceived(const QVariantList& statuses
     if (responseType != QXResponseComments)
         return;
     // Only the reply of the page in flight fills the list: a page is never appended twice.
-    const ListPager::Page page = m_pager.pageArrived(m_lastSucceeded, int(statuses.size()));
+    const ListPager::Page page =
+        m_pager.pageArrived(m_lastSucceeded, int(statuses.size()), mEngine && mEngine->isRefused(m_lastSucceeded));
     if (page == ListPager::Page::None)
         return;
     const kit::TableViewPtr table = tableView();

@@ -245,7 +245,7 @@ void ProfileFamilyViewController::connectionFinished(const QString& identifier)
 
 bool ProfileFamilyViewController::listPage(const QVariantList& records, const QString& identifier)
 {
-    const ListPager::Page page = m_pager.pageArrived(identifier, int(records.size()));
+    const ListPager::Page page = m_pager.pageArrived(identifier, int(records.size()), mEngine && mEngine->isRefused(identifier));
     if (page == ListPager::Page::None)
         return false;
     if (page == ListPager::Page::First)

@@ -38,16 +38,15 @@ void UserGroupPanel::ptrReloadTableViewDataSource()
 void UserGroupPanel::receivePage(const QString& identifier, const QVariantList& records,
                                  const std::function<void(ListPager::Page)>& fill)
 {
-    // The engine hands a read the service refused (an error document) on as a reply without
-    // records: that page failed, it is not the last one.
-    if (const auto connection = mEngine ? mEngine->connectionWithIdentifier(identifier) : nullptr;
-        connection && connection->httpStatus() >= 400) {
-        endPage(identifier);
+    const bool wasLoading = m_pager.isLoading();
+    const ListPager::Page page =
+        m_pager.pageArrived(identifier, int(records.size()), mEngine && mEngine->isRefused(identifier));
+    if (page == ListPager::Page::None) {
+        // A refused page in flight ended: its header closes; the same page is asked again.
+        if (wasLoading && !m_pager.isLoading())
+            ptrOnDataSourceDidFinishLoadingNewData();
         return;
     }
-    const ListPager::Page page = m_pager.pageArrived(identifier, int(records.size()));
-    if (page == ListPager::Page::None)
-        return;
     fill(page);
     ptrOnDataSourceDidFinishLoadingNewData();
 }

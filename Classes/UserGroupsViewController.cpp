@@ -7,13 +7,7 @@
 
 #include <Record.h>
 
-UserGroupsViewController::~UserGroupsViewController()
-{
-    // A cell may outlive the panel in a reuse queue: it must not call a panel that has gone.
-    for (const std::weak_ptr<GroupListCell>& made : m_cells)
-        if (const auto cell = made.lock())
-            cell->setDelegate(nullptr);
-}
+UserGroupsViewController::~UserGroupsViewController() = default;
 
 void UserGroupsViewController::viewDidLoad()
 {
@@ -62,11 +56,7 @@ int UserGroupsViewController::numberOfRowsInSection(kit::TableView&, int)
 
 kit::TableViewCellPtr UserGroupsViewController::tableviewCellWithReuseIdentifier(const QString& identifier)
 {
-    auto cell = std::make_shared<GroupListCell>(kit::TableViewCellStyle::Default, identifier);
-    cell->setDelegate(this);
-    std::erase_if(m_cells, [](const std::weak_ptr<GroupListCell>& made) { return made.expired(); });
-    m_cells.push_back(cell);
-    return cell;
+    return m_cells.make(identifier, this);
 }
 
 void UserGroupsViewController::configureCell(kit::TableViewCell& cell, const kit::IndexPath& indexPath)

@@ -3,6 +3,7 @@
 // each offering the group's posts and its members. The list comes whole with each reload; the
 // panel has no next page.
 #include "GroupListCell.h"
+#include "MadeCells.h"
 #include "UserGroupPanel.h"
 
 #include <QVariantList>
@@ -44,5 +45,5 @@ private:
 
     QVariantList mItems;
     // The cells made with this panel as their delegate.
-    std::vector<std::weak_ptr<GroupListCell>> m_cells;
+    MadeCells<GroupListCell> m_cells;
 };

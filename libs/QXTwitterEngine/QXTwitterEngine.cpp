@@ -171,6 +171,12 @@ QXTwitterEngine::connectionWithIdentifier(const QString& identifier) const
     return it == _connections.end() ? nullptr : it->second;
 }
 
+bool QXTwitterEngine::isRefused(const QString& identifier) const
+{
+    const auto connection = connectionWithIdentifier(identifier);
+    return connection && connection->httpStatus() >= 400;
+}
+
 bool QXTwitterEngine::_isValidDelegateForSelector(Callback callback) const
 {
     return _delegate && _delegate->answers(callback);

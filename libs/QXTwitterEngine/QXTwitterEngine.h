@@ -50,6 +50,9 @@ public:
     QStringList connectionIdentifiers() const;
     // The running request of `identifier` (its address and its two types), or null.
     std::shared_ptr<const QXTwitterHTTPURLConnection> connectionWithIdentifier(const QString& identifier) const;
+    // Whether the service refused the running request `identifier` (HTTP 400 or more). A refused
+    // read is handed on as a reply without records; a list that pages must not take it for its end.
+    bool isRefused(const QString& identifier) const;
 
     // --- settings ----------------------------------------------------------------------------
     QXTwitterEngineDelegate* delegate() const { return _delegate; }

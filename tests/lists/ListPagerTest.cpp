@@ -15,7 +15,7 @@ using Page = ListPager::Page;
 // One step of a run: a request sent, a reply (records or failure) of a request, and what the
 // pager says afterwards.
 struct Step {
-    enum Kind { SendFirst, SendNext, Arrive, Fail } kind;
+    enum Kind { SendFirst, SendNext, Arrive, Refused, Fail } kind;
     const char* id;
     int count = 0;          // records of an Arrive
     Page arrived = Page::None; // what an Arrive returns
@@ -42,6 +42,7 @@ TEST_P(ListPagerRaces, OnlyThePageInFlightCounts)
         case Step::SendFirst: pager.firstPageSent(id); break;
         case Step::SendNext: pager.nextPageSent(id); break;
         case Step::Arrive: EXPECT_EQ(pager.pageArrived(id, step.count), step.arrived); break;
+        case Step::Refused: EXPECT_EQ(pager.pageArrived(id, step.count, true), step.arrived); break;
         case Step::Fail: pager.requestEnded(id); break;
         }
         EXPECT_EQ(pager.pageToAsk(), step.ask);
@@ -94,6 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
               // Nothing more until the next first page.
               {Step::SendFirst, "r1", 0, Page::None, Page::None, 20},
               {Step::Arrive, "r1", 20, Page::First, Page::Next, 20}}},
+        // The service refused a read: its reply has no records, yet it is no last page.
+        Race{"RefusedPage",
+             {{Step::SendFirst, "p1", 0, Page::None, Page::None, 0},
+              {Step::Arrive, "p1", 20, Page::First, Page::Next, 20},
+              {Step::SendNext, "p2", 0, Page::None, Page::None, 20},
+              {Step::Refused, "p2", 0, Page::None, Page::Next, 20},
+              {Step::SendNext, "p2b", 0, Page::None, Page::None, 20},
+              {Step::Arrive, "p2b", 3, Page::Next, Page::Next, 23}}},
         Race{"EmptyFirstPage",
              {{Step::SendFirst, "p1", 0, Page::None, Page::None, 0},
               {Step::Arrive, "p1", 0, Page::First, Page::None, 0}}},
