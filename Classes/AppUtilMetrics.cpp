@@ -53,6 +53,50 @@ void keepNumber(QVariantMap& record, const QString& key, int value)
         record.insert(key, intText(value));
 }
 
+// A post row's height depends on its text, whether it has a picture and its quoted post. The
+// record keeps what its height was measured from under this key: the text and the quoted record
+// themselves (sharing their data, so a change to either in the record makes a copy that no longer
+// matches), the picture flag and the height. A list asks every height at every reload; a row
+// whose parts are the very ones it was measured from answers from here, with the stored parts it
+// wrote then still in place, without building its texts again.
+const QString& measuredKey()
+{
+    static const QString key = QStringLiteral("measuredRowHeight");
+    return key;
+}
+
+enum MeasuredPart { MeasuredText, MeasuredPicture, MeasuredQuoted, MeasuredHeight, MeasuredParts };
+
+const QVariant* valueIn(const QVariantMap& record, const QString& key)
+{
+    const auto it = record.constFind(key);
+    return it == record.cend() ? nullptr : &*it;
+}
+
+// The same value as `then`, by sharing (not by comparing contents): a text or a record taken
+// from the record at measuring time and untouched since.
+bool sameShared(const QVariant* now, const QVariant& then)
+{
+    if (!now)
+        return !then.isValid();
+    if (now->typeId() != then.typeId())
+        return false;
+    switch (now->typeId()) {
+    case QMetaType::QString: {
+        const auto* a = static_cast<const QString*>(now->constData());
+        const auto* b = static_cast<const QString*>(then.constData());
+        return a->isSharedWith(*b) && a->size() == b->size();
+    }
+    case QMetaType::QVariantMap:
+        return static_cast<const QVariantMap*>(now->constData())
+            ->isSharedWith(*static_cast<const QVariantMap*>(then.constData()));
+    default:
+        return false;
+    }
+}
+
+QVariant copyOf(const QVariant* value) { return value ? *value : QVariant(); }
+
 } // namespace
 
 double AppUtil::rowTextHeight(const QString& text, double width)
@@ -70,11 +114,11 @@ void AppUtil::drawRowText(const QString& text, kit::Painter& painter, const QRec
                     kRowTextWrap);
 }
 
-int AppUtil::calcHeightForWeibo(QVariantMap& record)
+// Measures the row and writes its measured parts into the record.
+static int measureWeiboRow(QVariantMap& record, bool pic)
 {
     QVariantMap info;
-    const bool pic = hasPicture(record);
-    const double measured = rowTextHeight(weiboDisplayText(record), pic ? 288 : 380);
+    const double measured = AppUtil::rowTextHeight(AppUtil::weiboDisplayText(record), pic ? 288 : 380);
     const int textHeight = pic && measured < 100 ? 100 : int(measured);
     keepNumber(record, QStringLiteral("weiboTextHeight"), textHeight);
     if (pic)
@@ -84,7 +128,7 @@ int AppUtil::calcHeightForWeibo(QVariantMap& record)
     if (record.contains(QStringLiteral("retweeted_status"))) {
         const QVariantMap quoted = kit::rec(record, QStringLiteral("retweeted_status"));
         const bool quotedPic = hasPicture(quoted);
-        const double quotedMeasured = rowTextHeight(quotedWeiboText(quoted), quotedPic ? 278 : 350);
+        const double quotedMeasured = AppUtil::rowTextHeight(AppUtil::quotedWeiboText(quoted), quotedPic ? 278 : 350);
         const int area = quotedPic && quotedMeasured < 100 ? 145 : int(quotedMeasured) + 45;
         keepNumber(record, QStringLiteral("weiboRTAreaHeight"), area);
         total += area;
@@ -92,6 +136,25 @@ int AppUtil::calcHeightForWeibo(QVariantMap& record)
             info.insert(QStringLiteral("weiboRTHasPic"), QStringLiteral("1"));
     }
     keep(record, QStringLiteral("calculatedInfo"), info);
+    return total;
+}
+
+int AppUtil::calcHeightForWeibo(QVariantMap& record)
+{
+    const QVariant* text = valueIn(record, QStringLiteral("text"));
+    const QVariant* quotedValue = valueIn(record, QStringLiteral("retweeted_status"));
+    const bool pic = hasPicture(record);
+    if (const QVariant* measured = valueIn(record, measuredKey());
+        measured && measured->typeId() == QMetaType::QVariantList) {
+        const auto& parts = *static_cast<const QVariantList*>(measured->constData());
+        if (parts.size() == MeasuredParts && sameShared(text, parts[MeasuredText])
+            && sameShared(quotedValue, parts[MeasuredQuoted]) && parts[MeasuredPicture].toBool() == pic)
+            return parts[MeasuredHeight].toInt();
+    }
+    const int total = measureWeiboRow(record, pic);
+    // Taken again: measuring wrote into the record, which may have moved its values.
+    record.insert(measuredKey(), QVariantList{copyOf(valueIn(record, QStringLiteral("text"))), pic,
+                                              copyOf(valueIn(record, QStringLiteral("retweeted_status"))), total});
     return total;
 }
 

@@ -14,9 +14,11 @@ class View;
 
 namespace AppUtil {
 
-// Row heights of the post and received-comment lists. Measured again at every call, and the
-// measured parts are written into `record` itself ("weiboTextHeight", "weiboRTAreaHeight",
+// Row heights of the post and received-comment lists. Asked at every call, and the measured
+// parts are written into `record` itself ("weiboTextHeight", "weiboRTAreaHeight",
 // "calculatedInfo"), where the cells read them: pass the list's own element, not a copy.
+// A post row also keeps what it was measured from ("measuredRowHeight"); while its text, picture
+// and quoted post are the very values it was measured from, the call answers from there.
 int calcHeightForWeibo(QVariantMap& record);
 int calcHeightForMyComment(QVariantMap& record);
 // The height of a received comment's row from the parts calcHeightForMyComment stored in it (also

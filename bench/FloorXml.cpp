@@ -23,10 +23,10 @@ size_t walk(const xmlNode* node)
 
 size_t bareLibxml2Walk(const QByteArray& xml) { return bareLibxml2Walk(xml, "/statuses/status"); }
 
-size_t bareLibxml2Walk(const QByteArray& xml, const char* recordsPath)
+size_t bareLibxml2Walk(const QByteArray& xml, const char* recordsPath, int extraOptions)
 {
     xmlDoc* doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8",
-                                XML_PARSE_RECOVER | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_NONET);
+                                XML_PARSE_RECOVER | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_NONET | extraOptions);
     if (!doc)
         return 0;
     xmlXPathContext* context = xmlXPathNewContext(doc);

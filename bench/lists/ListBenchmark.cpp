@@ -249,7 +249,8 @@ int main(int argc, char** argv)
         frames.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     const int painted = scene.host->framesPainted() - paintedBefore;
-    if (painted != int(frames.size())) {
+    // Frames the window's own timer paints meanwhile count too; each step must have painted one.
+    if (painted < int(frames.size())) {
         std::printf("only %d of %zu frames were painted\n", painted, frames.size());
         return 1;
     }

@@ -2,7 +2,9 @@
 // the same bytes with libxml2 and walking the same nodes once through XPath; and the companion
 // parser on replies whose one text comes in many pieces (entity references, CDATA sections).
 // BM_SideBySide runs the floor and the records (letting the previous reply's records go included,
-// as a panel does when the next reply replaces them) in turns and reports the ratio of medians.
+// as a panel does when the next reply replaces them) in turns and reports the ratio of medians;
+// also beside a floor read with the one libxml2 option the records add (short texts kept in their
+// nodes), which the plain floor leaves out.
 #include "../Floors.h"
 #include "../Percentile.h"
 #include "MyNetEngineParser.h"
@@ -10,6 +12,7 @@
 #include "QXTwitterStatusesLibXMLParser.h"
 
 #include <QElapsedTimer>
+#include <libxml/parser.h>
 #include <QString>
 #include <QStringList>
 #include <benchmark/benchmark.h>
@@ -220,7 +223,7 @@ void BM_SideBySide(benchmark::State& state)
     const QByteArray& bytes = reply();
     KeepingDelegate delegate;
     const QString identifier = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
-    std::vector<double> floors, records;
+    std::vector<double> floors, compactFloors, records;
     QElapsedTimer timer;
     for (auto _ : state) {
         for (int i = 0; i <= kTurn; ++i) {
@@ -228,6 +231,12 @@ void BM_SideBySide(benchmark::State& state)
             benchmark::DoNotOptimize(bareLibxml2Walk(bytes));
             if (i > 0)
                 floors.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        for (int i = 0; i <= kTurn; ++i) {
+            timer.start();
+            benchmark::DoNotOptimize(bareLibxml2Walk(bytes, "/statuses/status", XML_PARSE_COMPACT));
+            if (i > 0)
+                compactFloors.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
         for (int i = 0; i <= kTurn; ++i) {
             timer.start();
@@ -241,6 +250,9 @@ void BM_SideBySide(benchmark::State& state)
     state.counters["floor_ms"] = floor;
     state.counters["records_ms"] = recordsMs;
     state.counters["ratio"] = recordsMs / floor;
+    const double compactFloor = percentile(compactFloors, 0.5);
+    state.counters["floor_compact_ms"] = compactFloor;
+    state.counters["ratio_to_compact"] = recordsMs / compactFloor;
 }
 BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK_MAIN();

@@ -4,7 +4,8 @@
 // The stand-in is started first and the demo account's login stored, as after an earlier run
 // (that preparation is timed apart and left out). Then the application starts as the program
 // entry starts it, on the real clock, and restores the login itself. Prints one line of
-// key=value figures.
+// key=value figures. With --bare-window it measures the floor instead: a bare Qt window's first
+// paint from the process start.
 #include "../AppBench.h"
 #include "AppUtil.h"
 #include "AppVars.h"
@@ -26,6 +27,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
+#include <QWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -86,6 +89,26 @@ int fail(const QString& message)
     return 1;
 }
 
+// The floor: a bare Qt window of the application's size, from the process start to its first
+// paint. Prints bare_window_first_paint_s=... .
+int bareWindow(double atMain)
+{
+    struct Window : QWidget {
+        bool painted = false;
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter(this).fillRect(rect(), Qt::white);
+            painted = true;
+        }
+    } window;
+    window.resize(1024, 768);
+    window.show();
+    if (!benchsupport::waitFor([&] { return window.painted; }, 20000))
+        return fail(QStringLiteral("the bare window was never painted"));
+    std::printf("bare_window_first_paint_s=%.3f process_to_main_s=%.3f\n", secondsSinceProcessStart(), atMain);
+    return 0;
+}
+
 } // namespace
 
 using benchsupport::waitFor;
@@ -103,6 +126,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     const qint64 appMadeMs = sinceMain.elapsed();
+    if (qapp.arguments().contains(QStringLiteral("--bare-window")))
+        return bareWindow(atMain);
 
     // --- preparation (not timed): the stand-in, enough posts, a stored login ------------------
     QElapsedTimer preparation;

@@ -16,9 +16,11 @@ namespace {
 // Recover mode builds what it can of a broken reply. NONET: never fetch anything a reply points
 // at. NOERROR: the parse errors are read by nobody, and the default handler would copy pieces of
 // the reply to stderr. Entity substitution, DTD loading and the huge-document option stay off, so
-// external entities are never read and libxml2 keeps its depth and expansion limits.
+// external entities are never read and libxml2 keeps its depth and expansion limits. COMPACT keeps
+// short texts (counts, flags) inside their nodes instead of an allocation each; the tree is only
+// read, never changed, which is what that option asks.
 constexpr int kParseOptions = XML_PARSE_RECOVER | XML_PARSE_NOWARNING | XML_PARSE_NOERROR
-                              | XML_PARSE_NONET;
+                              | XML_PARSE_NONET | XML_PARSE_COMPACT;
 
 // Entity references are resolved by us, not by libxml2; a reply whose entities expand beyond
 // this much text (or nest deeper) is treated as hostile and yields no records.

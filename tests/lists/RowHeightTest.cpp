@@ -9,6 +9,7 @@
 #include "views/View.h"
 
 #include <QList>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,6 +121,55 @@ TEST(RowHeight, EachCallReplacesTheCalculatedInfo)
     AppUtil::calcHeightForWeibo(r);
     EXPECT_TRUE(kit::rec(r, "calculatedInfo").isEmpty());
     EXPECT_EQ(textHeight(r), 26);
+}
+
+TEST(RowHeight, ARowMeasuredBeforeIsMeasuredAgainWhenWhatItDependsOnChanges)
+{
+    // Each change, made to a row measured (and asked again) before, must give the height of a
+    // row that came with the changed parts; changes in place reach the record's own values.
+    auto quotedOf = [](QVariantMap& r) -> QVariantMap& {
+        return *static_cast<QVariantMap*>(r["retweeted_status"].data());
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QVariantMap&)> change;
+        bool changesHeight = true;
+    } const cases[] = {
+        {"a new text", [](QVariantMap& r) { r.insert("text", kSixty); }},
+        {"the text changed in place", [](QVariantMap& r) { static_cast<QString*>(r["text"].data())->append(kSixty); }},
+        {"the text taken away", [](QVariantMap& r) { r.remove("text"); }},
+        {"a picture added", [](QVariantMap& r) { r.insert("thumbnail_pic", "http://127.0.0.1:1/p.jpg"); }},
+        {"the quoted post taken away", [](QVariantMap& r) { r.remove("retweeted_status"); }},
+        {"a new quoted post", [](QVariantMap& r) { r.insert("retweeted_status", status(kSixty, false)); }},
+        {"the quoted text changed in place", [&](QVariantMap& r) { quotedOf(r).insert("text", kSixty); }},
+        {"a picture added to the quoted post in place",
+         [&](QVariantMap& r) { quotedOf(r).insert("thumbnail_pic", "http://127.0.0.1:1/q.jpg"); }},
+        {"the quoted author renamed in place",
+         [&](QVariantMap& r) { quotedOf(r).insert("user", QVariantMap{{"screen_name", kTen + kTen}}); }},
+        {"the same text again in a string of its own", [](QVariantMap& r) { r.insert("text", QString(kOneLine.data(), kOneLine.size())); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap r = status(kOneLine, false);
+        r.insert("retweeted_status", status(kTen, false));
+        AppUtil::calcHeightForWeibo(r);
+        const int before = AppUtil::calcHeightForWeibo(r);
+        c.change(r);
+        const int height = AppUtil::calcHeightForWeibo(r);
+
+        QVariantMap fresh;
+        for (const QString& key : {"id", "text", "user", "thumbnail_pic", "retweeted_status"})
+            if (r.contains(key))
+                fresh.insert(key, r.value(key));
+        EXPECT_EQ(height, AppUtil::calcHeightForWeibo(fresh));
+        if (c.changesHeight)
+            EXPECT_NE(height, before);
+        EXPECT_EQ(textHeight(r), textHeight(fresh));
+        if (fresh.contains("retweeted_status"))
+            EXPECT_EQ(quoteHeight(r), quoteHeight(fresh));
+        EXPECT_EQ(kit::rec(r, "calculatedInfo"), kit::rec(fresh, "calculatedInfo"));
+        EXPECT_EQ(AppUtil::calcHeightForWeibo(r), height) << "asked again unchanged";
+    }
 }
 
 TEST(RowHeight, Comments)
