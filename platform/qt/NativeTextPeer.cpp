@@ -63,9 +63,22 @@ bool NativeTextPeer::eventFilter(QObject* watched, QEvent* event)
     if (watched == widget() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         auto* focusEvent = static_cast<QFocusEvent*>(event);
         // Only the user's own moves count: the window losing activation keeps the editor's focus.
-        if (isUserFocusReason(focusEvent->reason()))
+        if (isUserFocusReason(focusEvent->reason())) {
             if (auto view = ownerView(); auto* owner = focusOwner(view))
                 owner->peerFocusChanged(event->type() == QEvent::FocusIn);
+        } else if (event->type() == QEvent::FocusIn) {
+            // Qt gives an active window's first editor the focus on its own; an editor whose
+            // model has not asked for it hands it back (a hidden editor would take the keys).
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    const auto view = ownerView();
+                    auto* owner = focusOwner(view);
+                    if (owner && !owner->isFirstResponder())
+                        moveFocus(false);
+                },
+                Qt::QueuedConnection);
+        }
     }
     return QObject::eventFilter(watched, event);
 }

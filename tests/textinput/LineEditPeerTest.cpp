@@ -135,6 +135,29 @@ TEST_F(LineEditPeerTest, ClickIntoTheEditorThroughTheWindowGivesTheFocus)
     EXPECT_EQ(host->focusWidget(), edit);
 }
 
+// An active window hands its first editor the focus on its own (the compose panel's editor
+// waits behind the timelines): an editor nobody asked to focus gives it back, so no caret blinks
+// and no key lands in a hidden editor; the focus of the field being edited comes back with the
+// window.
+TEST_F(LineEditPeerTest, OnlyTheFieldBeingEditedKeepsTheFocusTheWindowGives)
+{
+    auto field = std::make_shared<kit::TextField>(QRectF(10, 10, 145, 21));
+    window->addSubview(field);
+    QLineEdit* edit = editorOf(field);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus(Qt::ActiveWindowFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(edit->hasFocus());
+
+    field->becomeFirstResponder();
+    host->setFocus(Qt::ActiveWindowFocusReason);
+    edit->setFocus(Qt::ActiveWindowFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(edit->hasFocus());
+}
+
 TEST_F(LineEditPeerTest, EditorGoesAwayWithTheField)
 {
     auto field = std::make_shared<kit::TextField>(QRectF(10, 10, 145, 21));
