@@ -58,8 +58,9 @@ TEST_F(ManyChannels, TheGridScrollsSoTheLastChannelCanBeTapped)
         const QRectF shown = last->convertRectToView(last->bounds(), grid->view().get());
         EXPECT_LE(shown.bottom(), grid->view()->bounds().height());
         EXPECT_GE(shown.top(), 35);
-        if (isLandscape(orientation))
+        if (isLandscape(orientation)) {
             EXPECT_TRUE(app.saveScreenshot(QStringLiteral(CORVANE_BINARY_DIR "/e2e-channel-grid-scrolled.png")));
+        }
 
         app.tapView(*last);
         auto channel = app.panel<ChannelWeibosViewController>(1);

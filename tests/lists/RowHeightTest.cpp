@@ -158,15 +158,17 @@ TEST(RowHeight, ARowMeasuredBeforeIsMeasuredAgainWhenWhatItDependsOnChanges)
         const int height = AppUtil::calcHeightForWeibo(r);
 
         QVariantMap fresh;
-        for (const QString& key : {"id", "text", "user", "thumbnail_pic", "retweeted_status"})
-            if (r.contains(key))
-                fresh.insert(key, r.value(key));
+        for (const char* key : {"id", "text", "user", "thumbnail_pic", "retweeted_status"})
+            if (r.contains(QLatin1String(key)))
+                fresh.insert(QLatin1String(key), r.value(QLatin1String(key)));
         EXPECT_EQ(height, AppUtil::calcHeightForWeibo(fresh));
-        if (c.changesHeight)
+        if (c.changesHeight) {
             EXPECT_NE(height, before);
+        }
         EXPECT_EQ(textHeight(r), textHeight(fresh));
-        if (fresh.contains("retweeted_status"))
+        if (fresh.contains("retweeted_status")) {
             EXPECT_EQ(quoteHeight(r), quoteHeight(fresh));
+        }
         EXPECT_EQ(kit::rec(r, "calculatedInfo"), kit::rec(fresh, "calculatedInfo"));
         EXPECT_EQ(AppUtil::calcHeightForWeibo(r), height) << "asked again unchanged";
     }
