@@ -1,5 +1,6 @@
 #include "MyCommentsListViewController.h"
 
+#include "ItemCell.h"
 #include "AppUtilMetrics.h"
 #include "AppVars.h"
 #include "CorvaneHDAppDelegate.h"
@@ -157,12 +158,7 @@ void MyCommentsListViewController::configureCell(kit::TableViewCell& cell, const
 kit::TableViewCellPtr MyCommentsListViewController::cellForRowAtIndexPath(kit::TableView& tableView,
                                                                          const kit::IndexPath& indexPath)
 {
-    const QString identifier = QStringLiteral("itemCell");
-    kit::TableViewCellPtr cell = tableView.dequeueReusableCellWithIdentifier(identifier);
-    if (!cell)
-        cell = tableviewCellWithReuseIdentifier(identifier);
-    configureCell(*cell, indexPath);
-    return cell;
+    return itemCellForRow(*this, tableView, indexPath);
 }
 
 void MyCommentsListViewController::didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath)

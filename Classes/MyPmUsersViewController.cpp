@@ -1,5 +1,6 @@
 #include "MyPmUsersViewController.h"
 
+#include "ItemCell.h"
 #include "AppVars.h"
 #include "ProfileWeiboViewController.h"
 #include "StackScrollViewController.h"
@@ -50,12 +51,7 @@ void MyPmUsersViewController::configureCell(kit::TableViewCell& cell, const kit:
 kit::TableViewCellPtr MyPmUsersViewController::cellForRowAtIndexPath(kit::TableView& tableView,
                                                                     const kit::IndexPath& indexPath)
 {
-    const QString identifier = QStringLiteral("itemCell");
-    kit::TableViewCellPtr cell = tableView.dequeueReusableCellWithIdentifier(identifier);
-    if (!cell)
-        cell = tableviewCellWithReuseIdentifier(identifier);
-    configureCell(*cell, indexPath);
-    return cell;
+    return itemCellForRow(*this, tableView, indexPath);
 }
 
 void MyPmUsersViewController::didSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath)

@@ -1,5 +1,6 @@
 #include "ProfileFamilyViewController.h"
 
+#include "ItemCell.h"
 #include "AppUtilMetrics.h"
 #include "AppVars.h"
 #include "CorvaneHDAppDelegate.h"
@@ -25,7 +26,7 @@ const kit::Color kHeaderGrey = kit::Color::colorWithRed(0.902, 0.902, 0.902);
 
 kit::ImagePtr image(const QString& name) { return kit::Image::imageNamed(name); }
 
-struct TabSpec {
+struct TabLayout {
     ProfileFamilyViewController::Kind kind;
     const char* name;    // "profile_intro_<name>Sel.png" etc.
     double x, width;
@@ -33,7 +34,7 @@ struct TabSpec {
     ProfileFamilyViewController::Tag countTag;
 };
 
-constexpr TabSpec kTabs[] = {
+constexpr TabLayout kTabs[] = {
     {ProfileFamilyViewController::Kind::Posts, "weibo", 0, 165, 22, ProfileFamilyViewController::PostsCountTag},
     {ProfileFamilyViewController::Kind::Follows, "follow", 165, 145, 2, ProfileFamilyViewController::FollowsCountTag},
     {ProfileFamilyViewController::Kind::Fans, "fans", 310, 166, 2, ProfileFamilyViewController::FansCountTag},
@@ -130,25 +131,25 @@ void ProfileFamilyViewController::buildHeader()
 
     addHeaderExtras(*header);
 
-    for (const TabSpec& spec : kTabs) {
-        const QString base = QStringLiteral("profile_intro_") + QLatin1String(spec.name);
-        auto tab = std::make_shared<kit::Button>(QRectF(spec.x, tabsY, spec.width, 68), kit::ButtonType::Custom);
-        tab->setImage(image(base + (spec.kind == m_kind ? "Sel.png" : "Tab.png")), kit::ControlStateNormal);
+    for (const TabLayout& layout : kTabs) {
+        const QString base = QStringLiteral("profile_intro_") + QLatin1String(layout.name);
+        auto tab = std::make_shared<kit::Button>(QRectF(layout.x, tabsY, layout.width, 68), kit::ButtonType::Custom);
+        tab->setImage(image(base + (layout.kind == m_kind ? "Sel.png" : "Tab.png")), kit::ControlStateNormal);
         tab->setImage(image(base + "Click.png"), kit::ControlStateHighlighted);
         // The count in the tab turns white with it.
         tab->setHighlightsSubviewLabels(true);
-        auto count = std::make_shared<kit::Label>(QRectF(spec.labelX, 48, 145, 20));
-        count->setTag(spec.countTag);
+        auto count = std::make_shared<kit::Label>(QRectF(layout.labelX, 48, 145, 20));
+        count->setTag(layout.countTag);
         count->setFont(kit::Font::systemFontOfSize(14));
         count->setTextColor(kit::Color::colorWithRed(0.443, 0.471, 0.502));
         count->setHighlightedTextColor(kit::Color::whiteColor());
         count->setTextAlignment(kit::TextAlignment::Center);
         count->setBackgroundColor(kit::Color::clearColor());
         tab->addSubview(count);
-        const Kind kind = spec.kind;
+        const Kind kind = layout.kind;
         tab->addTarget(this, [this, kind](kit::Control*) { openTab(kind); }, kit::ControlEventTouchUpInside);
         header->addSubview(tab);
-        m_tabs[int(spec.kind)] = tab;
+        m_tabs[int(layout.kind)] = tab;
     }
 
     m_headerView = header;
@@ -273,12 +274,7 @@ int ProfileFamilyViewController::numberOfRowsInSection(kit::TableView&, int) { r
 kit::TableViewCellPtr ProfileFamilyViewController::cellForRowAtIndexPath(kit::TableView& tableView,
                                                                         const kit::IndexPath& indexPath)
 {
-    const QString identifier = QStringLiteral("itemCell");
-    kit::TableViewCellPtr cell = tableView.dequeueReusableCellWithIdentifier(identifier);
-    if (!cell)
-        cell = tableviewCellWithReuseIdentifier(identifier);
-    configureCell(*cell, indexPath);
-    return cell;
+    return itemCellForRow(*this, tableView, indexPath);
 }
 
 void ProfileFamilyViewController::didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath)

@@ -1,5 +1,6 @@
 #include "TimeLineViewController.h"
 
+#include "ItemCell.h"
 #include "AppUtilMetrics.h"
 #include "AppVars.h"
 #include "LoadingMoreFooterView.h"
@@ -204,12 +205,7 @@ void TimeLineViewController::configureCell(kit::TableViewCell& cell, const kit::
 kit::TableViewCellPtr TimeLineViewController::cellForRowAtIndexPath(kit::TableView& tableView,
                                                                    const kit::IndexPath& indexPath)
 {
-    const QString identifier = QStringLiteral("itemCell");
-    kit::TableViewCellPtr cell = tableView.dequeueReusableCellWithIdentifier(identifier);
-    if (!cell)
-        cell = tableviewCellWithReuseIdentifier(identifier);
-    configureCell(*cell, indexPath);
-    return cell;
+    return itemCellForRow(*this, tableView, indexPath);
 }
 
 double TimeLineViewController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath)

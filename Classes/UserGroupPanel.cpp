@@ -1,5 +1,6 @@
 #include "UserGroupPanel.h"
 
+#include "ItemCell.h"
 #include "AppUtilMetrics.h"
 #include "AppVars.h"
 #include "StackScrollViewController.h"
@@ -74,12 +75,7 @@ void UserGroupPanel::connectionFinished(const QString& identifier)
 
 kit::TableViewCellPtr UserGroupPanel::cellForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath)
 {
-    const QString identifier = QStringLiteral("itemCell");
-    kit::TableViewCellPtr cell = tableView.dequeueReusableCellWithIdentifier(identifier);
-    if (!cell)
-        cell = tableviewCellWithReuseIdentifier(identifier);
-    configureCell(*cell, indexPath);
-    return cell;
+    return itemCellForRow(*this, tableView, indexPath);
 }
 
 void UserGroupPanel::openToTheRight(const kit::ViewControllerPtr& panel)
