@@ -1,12 +1,12 @@
 #pragma once
 // Shared by the benchmarks that run the whole application against a stand-in.
-#include "AppUtil.h"
-#include "AppVars.h"
-#include "CorvaneHDAppDelegate.h"
-#include "HomeTimeLineViewController.h"
+#include "core/AppUtil.h"
+#include "core/AppVars.h"
+#include "shell/CorvaneHDAppDelegate.h"
+#include "timelines/HomeTimeLineViewController.h"
 #include "QXTwitterParserDelegate.h"
 #include "QXTwitterUserLibXMLParser.h"
-#include "StackScrollViewController.h"
+#include "shell/StackScrollViewController.h"
 #include "StandInClient.h"
 #include "StandInProcess.h"
 

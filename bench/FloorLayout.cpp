@@ -1,6 +1,6 @@
 #include "Floors.h"
 
-#include "AppUtil.h"
+#include "core/AppUtil.h"
 #include "text/EmojiMapping.h"
 #include "text/Font.h"
 

@@ -3,7 +3,7 @@
 // comes back as "&lt;").
 #include "FuzzCheck.h"
 
-#include <util.h>
+#include "core/util.h"
 
 namespace {
 

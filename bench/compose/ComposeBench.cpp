@@ -5,12 +5,12 @@
 //    to the frame that shows the new counter (goal: 95th percentile under one frame, 16.7 ms).
 // Usage: bench_compose [users] [keystrokes]
 #include "../Percentile.h"
-#include "AppVars.h"
-#include "AtCacheUsersViewController.h"
-#include "NewWeiboViewController.h"
+#include "core/AppVars.h"
+#include "compose/AtCacheUsersViewController.h"
+#include "compose/NewWeiboViewController.h"
 #include "TempHome.h"
 #include "TextEditPeer.h"
-#include "WeiboData.h"
+#include "core/WeiboData.h"
 
 #include "WindowHost.h"
 #include "text/Label.h"

@@ -3,17 +3,17 @@
 // (warm); then the memory of the whole application with three detail panels open: the
 // proportional set size of this process and of every process it started (the engine's).
 // Prints one line of key=value figures. Runs on the real clock against a stand-in on a free port.
-#include "AppUtil.h"
-#include "AppVars.h"
-#include "CorvaneHDAppDelegate.h"
-#include "HomeTimeLineViewController.h"
+#include "core/AppUtil.h"
+#include "core/AppVars.h"
+#include "shell/CorvaneHDAppDelegate.h"
+#include "timelines/HomeTimeLineViewController.h"
 #include "QXTwitterParserDelegate.h"
 #include "QXTwitterUserLibXMLParser.h"
-#include "StackScrollViewController.h"
+#include "shell/StackScrollViewController.h"
 #include "StandInClient.h"
 #include "StandInProcess.h"
 #include "WebEnginePeer.h"
-#include "WeiboDetailViewController.h"
+#include "detail/WeiboDetailViewController.h"
 
 #include "lists/TableView.h"
 #include "views/Application.h"

@@ -1,9 +1,9 @@
 #pragma once
 // A post list panel as the timelines build it: the list base, the title bar, post cells whose
 // heights are measured at every height query.
-#include "AppUtilMetrics.h"
+#include "common/AppUtilMetrics.h"
 #include "PullToRefreshTableViewController.h"
-#include "WeiboCell.h"
+#include "cells/WeiboCell.h"
 
 #include <QList>
 

@@ -8,7 +8,7 @@
 #include "../Floors.h"
 #include "../ThreadCpu.h"
 #include "AppSession.h"
-#include "HomeTimeLineViewController.h"
+#include "timelines/HomeTimeLineViewController.h"
 #include "StandInClient.h"
 #include "TempHome.h"
 #include "TestSteps.h"

@@ -7,14 +7,14 @@
 // key=value figures. With --bare-window it measures the floor instead: a bare Qt window's first
 // paint from the process start.
 #include "../AppBench.h"
-#include "AppUtil.h"
-#include "AppVars.h"
-#include "CorvaneHDAppDelegate.h"
-#include "HomeTimeLineViewController.h"
+#include "core/AppUtil.h"
+#include "core/AppVars.h"
+#include "shell/CorvaneHDAppDelegate.h"
+#include "timelines/HomeTimeLineViewController.h"
 #include "QXTwitterParserDelegate.h"
 #include "QXTwitterUserLibXMLParser.h"
-#include "RootViewController.h"
-#include "StackScrollViewController.h"
+#include "shell/RootViewController.h"
+#include "shell/StackScrollViewController.h"
 #include "StandInClient.h"
 #include "StandInProcess.h"
 

@@ -1,7 +1,7 @@
-#include "AppVars.h"
+#include "core/AppVars.h"
 #include "Folders.h"
 #include "TempHome.h"
-#include "WeiboData.h"
+#include "core/WeiboData.h"
 
 #include <gtest/gtest.h>
 

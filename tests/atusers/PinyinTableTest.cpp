@@ -1,4 +1,4 @@
-#include "GetPinyin.h"
+#include "core/GetPinyin.h"
 
 #include <gtest/gtest.h>
 

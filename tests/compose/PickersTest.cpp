@@ -1,10 +1,10 @@
 // The three compose pickers: the mention picker over a real at-user store, the emoticon grid and
 // the attached-picture preview.
-#include "AppVars.h"
-#include "AtCacheUsersViewController.h"
-#include "FunnyFaceViewController.h"
-#include "ImageUploadPreviewController.h"
-#include "WeiboData.h"
+#include "core/AppVars.h"
+#include "compose/AtCacheUsersViewController.h"
+#include "compose/FunnyFaceViewController.h"
+#include "compose/ImageUploadPreviewController.h"
+#include "core/WeiboData.h"
 
 #include "controls/Button.h"
 #include "images/ImageView.h"

@@ -1,7 +1,7 @@
 #include "ChannelGridSteps.h"
 
-#include "ChannelListViewController.h"
-#include "MenuViewController.h"
+#include "timelines/ChannelListViewController.h"
+#include "shell/MenuViewController.h"
 
 #include "controls/Button.h"
 #include "images/WebImageView.h"

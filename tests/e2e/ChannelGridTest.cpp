@@ -5,11 +5,11 @@
 #include "ChannelGridSteps.h"
 #include "TestSteps.h"
 
-#include "AppVars.h"
-#include "ChannelListViewController.h"
-#include "ChannelWeibosViewController.h"
-#include "HomeTimeLineViewController.h"
-#include "MenuViewController.h"
+#include "core/AppVars.h"
+#include "timelines/ChannelListViewController.h"
+#include "timelines/ChannelWeibosViewController.h"
+#include "timelines/HomeTimeLineViewController.h"
+#include "shell/MenuViewController.h"
 #include "TempHome.h"
 
 #include "controls/Button.h"

@@ -4,9 +4,9 @@
 #include "ChannelGridSteps.h"
 #include "TestSteps.h"
 
-#include "ChannelListViewController.h"
-#include "ChannelWeibosViewController.h"
-#include "MenuViewController.h"
+#include "timelines/ChannelListViewController.h"
+#include "timelines/ChannelWeibosViewController.h"
+#include "shell/MenuViewController.h"
 
 #include "controls/Button.h"
 #include "lists/ScrollView.h"

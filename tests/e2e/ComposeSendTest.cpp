@@ -5,13 +5,13 @@
 #include "AppSession.h"
 #include "TestSteps.h"
 
-#include "CorvaneHDAppDelegate.h"
-#include "HomeTimeLineViewController.h"
-#include "NewWeiboViewController.h"
-#include "RootViewController.h"
+#include "shell/CorvaneHDAppDelegate.h"
+#include "timelines/HomeTimeLineViewController.h"
+#include "compose/NewWeiboViewController.h"
+#include "shell/RootViewController.h"
 #include "TempHome.h"
 
-#include "AppUtil.h"
+#include "core/AppUtil.h"
 #include "controls/Button.h"
 #include "images/ImagePicker.h"
 #include "presentation/LoadingView.h"

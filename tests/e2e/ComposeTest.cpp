@@ -4,11 +4,11 @@
 #include "AppSession.h"
 #include "TestSteps.h"
 
-#include "CorvaneHDAppDelegate.h"
-#include "HomeTimeLineViewController.h"
-#include "MenuViewController.h"
-#include "NewWeiboViewController.h"
-#include "RootViewController.h"
+#include "shell/CorvaneHDAppDelegate.h"
+#include "timelines/HomeTimeLineViewController.h"
+#include "shell/MenuViewController.h"
+#include "compose/NewWeiboViewController.h"
+#include "shell/RootViewController.h"
 #include "TempHome.h"
 
 #include "controls/Button.h"

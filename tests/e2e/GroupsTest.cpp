@@ -4,14 +4,14 @@
 #include "AppSession.h"
 #include "TestSteps.h"
 
-#include "GroupListCell.h"
-#include "HomeTimeLineViewController.h"
-#include "MenuViewController.h"
-#include "ProfileWeiboViewController.h"
-#include "UserGroupAllUsersViewController.h"
-#include "UserGroupUsersViewController.h"
-#include "UserGroupWeibosViewController.h"
-#include "UserGroupsViewController.h"
+#include "groups/GroupListCell.h"
+#include "timelines/HomeTimeLineViewController.h"
+#include "shell/MenuViewController.h"
+#include "people/ProfileWeiboViewController.h"
+#include "groups/UserGroupAllUsersViewController.h"
+#include "groups/UserGroupUsersViewController.h"
+#include "groups/UserGroupWeibosViewController.h"
+#include "groups/UserGroupsViewController.h"
 
 #include <Record.h>
 

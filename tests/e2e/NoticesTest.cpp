@@ -4,8 +4,8 @@
 #include "AppSession.h"
 #include "TestSteps.h"
 
-#include "AppVars.h"
-#include "MenuViewController.h"
+#include "core/AppVars.h"
+#include "shell/MenuViewController.h"
 
 #include "presentation/AlertView.h"
 #include <NotificationCenter.h>

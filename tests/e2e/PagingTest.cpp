@@ -3,7 +3,7 @@
 #include "AppSession.h"
 #include "TestSteps.h"
 
-#include "HomeTimeLineViewController.h"
+#include "timelines/HomeTimeLineViewController.h"
 #include "TempHome.h"
 
 #include <Record.h>

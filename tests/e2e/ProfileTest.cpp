@@ -6,13 +6,13 @@
 #include "AppSession.h"
 #include "TestSteps.h"
 
-#include "AppVars.h"
-#include "HomeTimeLineViewController.h"
-#include "MenuViewController.h"
-#include "ProfileUsersViewController.h"
-#include "ProfileWeiboViewController.h"
-#include "StackScrollViewController.h"
-#include "WeiboCell.h"
+#include "core/AppVars.h"
+#include "timelines/HomeTimeLineViewController.h"
+#include "shell/MenuViewController.h"
+#include "people/ProfileUsersViewController.h"
+#include "people/ProfileWeiboViewController.h"
+#include "shell/StackScrollViewController.h"
+#include "cells/WeiboCell.h"
 
 #include "text/Label.h"
 

@@ -1,9 +1,9 @@
 // A reused post cell never shows a picture that was meant for the row it showed before, even when
 // that picture arrives late. Pictures come from a small HTTP server on loopback.
-#include "AppUtilMetrics.h"
+#include "common/AppUtilMetrics.h"
 #include "LoopbackHttpServer.h"
 #include "images/WebImageManager.h"
-#include "WeiboCell.h"
+#include "cells/WeiboCell.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

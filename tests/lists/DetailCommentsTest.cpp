@@ -3,10 +3,10 @@
 // reply alone fills the list, a failed page is asked again, an empty page ends paging until the
 // next reload, a new comment reloads page 1 and empties the list only when it arrives; rows are
 // as high as their text measured; favourite confirmations and failures belong to their request.
-#include "AppUtilMetrics.h"
+#include "common/AppUtilMetrics.h"
 #include "LoadingMoreFooterView.h"
-#include "WeiboDetailViewController.h"
-#include "WeiboReviewCell.h"
+#include "detail/WeiboDetailViewController.h"
+#include "detail/WeiboReviewCell.h"
 
 #include "presentation/MessageCenter.h"
 

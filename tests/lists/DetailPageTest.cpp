@@ -2,9 +2,9 @@
 // three link rules in one pass), links and pictures only for web addresses, the template filled
 // in one pass; the picture links and profile links the page hands back; the app-store rule of the
 // web viewer.
-#include "StackedWebPageViewerController.h"
-#include "WeiboDetailPage.h"
-#include "WeiboDetailViewController.h"
+#include "detail/StackedWebPageViewerController.h"
+#include "detail/WeiboDetailPage.h"
+#include "detail/WeiboDetailViewController.h"
 
 #include <gtest/gtest.h>
 

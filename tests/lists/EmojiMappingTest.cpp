@@ -1,6 +1,6 @@
 // Every emoticon code of the service's post texts is stored as a private-use code point and shown
 // as a standard emoji by the text layer (the mapping itself is tested with the layer).
-#include "AppUtil.h"
+#include "core/AppUtil.h"
 #include "EmojiChecks.h"
 #include "text/EmojiMapping.h"
 

@@ -1,7 +1,7 @@
 // The paging state of a list filled a page at a time, through the races a list meets: a reload
 // while a next page is on its way, a next page asked before the first page is in, a failure and
 // the retry, an empty last page; and the bottom rule of the user lists.
-#include "ListPager.h"
+#include "common/ListPager.h"
 
 #include "lists/ScrollView.h"
 

@@ -2,10 +2,10 @@
 // is delivered from the network while the test does not run the event loop), the counter reset
 // as a side request, and the row: texts drawn decoded in the lines they were measured for, the
 // reply button at the row's bottom with or without a post, and no call to a panel that has gone.
-#include "AppUtilMetrics.h"
+#include "common/AppUtilMetrics.h"
 #include "LoadingMoreFooterView.h"
-#include "MyCommentCell.h"
-#include "MyCommentsListViewController.h"
+#include "people/MyCommentCell.h"
+#include "people/MyCommentsListViewController.h"
 
 #include "text/Font.h"
 #include "views/Painter.h"

@@ -3,7 +3,7 @@
 // user's zoom stays within the viewer's limits; saving writes the downloaded bytes into the photo
 // album (a temporary pictures folder) once the picture is there; a 404 or a body that is no
 // picture keeps the placeholder and saves nothing.
-#include "ImageViewerViewController.h"
+#include "detail/ImageViewerViewController.h"
 #include "LoopbackHttpServer.h"
 #include "TempHome.h"
 

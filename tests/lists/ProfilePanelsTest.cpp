@@ -4,10 +4,10 @@
 // the next page of an empty list, follow replies and failures, cells left without a delegate when
 // the panel goes, and the user row.
 #include "LoadingMoreFooterView.h"
-#include "ProfileUsersViewController.h"
-#include "ProfileWeiboViewController.h"
-#include "UserCell.h"
-#include "WeiboCell.h"
+#include "people/ProfileUsersViewController.h"
+#include "people/ProfileWeiboViewController.h"
+#include "people/UserCell.h"
+#include "cells/WeiboCell.h"
 
 #include "images/Image.h"
 #include "images/ImageView.h"

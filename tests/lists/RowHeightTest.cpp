@@ -2,7 +2,7 @@
 // at 18 points lays out lines 26.0625 points high, so one line measures 26.0625, two 52.125,
 // four 104.25, five 130.3125; Chinese characters are 18 points wide, so a line of 380 points holds
 // 21 of them, 350 holds 19, 288 holds 16 and 278 holds 15.
-#include "AppUtilMetrics.h"
+#include "common/AppUtilMetrics.h"
 #include "text/Font.h"
 #include "text/Label.h"
 #include "Record.h"

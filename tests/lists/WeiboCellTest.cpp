@@ -1,12 +1,12 @@
 // The post cell: where its picture views go for each kind of record, the counts it keeps, the
 // narrow-thumbnail rule, avatar taps, and what its drawing view draws where.
-#include "AppUtilMetrics.h"
+#include "common/AppUtilMetrics.h"
 #include "controls/Button.h"
 #include "images/Image.h"
 #include "text/Font.h"
 #include "views/Painter.h"
 #include "Record.h"
-#include "WeiboCell.h"
+#include "cells/WeiboCell.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,10 +1,10 @@
 // The channel grid with channel lists handed in: the places of seven buttons, a list that comes
 // again (the earlier buttons go), a button of an earlier, longer list, and records that lack
 // their picture or title.
-#include "AppVars.h"
-#include "ChannelListViewController.h"
-#include "ChannelWeibosViewController.h"
-#include "StackScrollViewController.h"
+#include "core/AppVars.h"
+#include "timelines/ChannelListViewController.h"
+#include "timelines/ChannelWeibosViewController.h"
+#include "shell/StackScrollViewController.h"
 
 #include "controls/Button.h"
 #include "images/WebImageView.h"

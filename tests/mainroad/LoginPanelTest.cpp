@@ -1,7 +1,7 @@
 // The login panel's steps with the engine's replies handed in.
-#include "AppVars.h"
-#include "CacheManager.h"
-#include "LoginViewController.h"
+#include "core/AppVars.h"
+#include "core/CacheManager.h"
+#include "shell/LoginViewController.h"
 
 #include <Clock.h>
 #include "presentation/LoadingView.h"

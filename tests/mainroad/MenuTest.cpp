@@ -1,15 +1,15 @@
 // The side menu: start-up, login-state changes, the poll timer, badges and rows.
-#include "AppUtil.h"
-#include "AppVars.h"
-#include "HomeTimeLineViewController.h"
-#include "LoginViewController.h"
-#include "MenuCell.h"
-#include "MenuViewController.h"
-#include "MyAtTimeLineViewController.h"
-#include "MyCommentsListViewController.h"
-#include "MyFavoriteTimeLineViewController.h"
-#include "ProfileWeiboViewController.h"
-#include "StackScrollViewController.h"
+#include "core/AppUtil.h"
+#include "core/AppVars.h"
+#include "timelines/HomeTimeLineViewController.h"
+#include "shell/LoginViewController.h"
+#include "shell/MenuCell.h"
+#include "shell/MenuViewController.h"
+#include "timelines/MyAtTimeLineViewController.h"
+#include "people/MyCommentsListViewController.h"
+#include "timelines/MyFavoriteTimeLineViewController.h"
+#include "people/ProfileWeiboViewController.h"
+#include "shell/StackScrollViewController.h"
 
 #include <Clock.h>
 #include <Localization.h>

@@ -1,13 +1,13 @@
 // The settings sheet and its account screens on the view model, the engine replies handed in:
 // the add-account login's guard and its outcomes, the rows and the follow thanks, switching to an
 // account whose token pair is gone, and removing accounts.
-#include "Accounts.h"
-#include "AddAccountViewController.h"
-#include "AppUtil.h"
-#include "AppVars.h"
-#include "CacheManager.h"
-#include "EditProfileViewController.h"
-#include "SettingsViewController.h"
+#include "core/Accounts.h"
+#include "settings/AddAccountViewController.h"
+#include "core/AppUtil.h"
+#include "core/AppVars.h"
+#include "core/CacheManager.h"
+#include "settings/EditProfileViewController.h"
+#include "settings/SettingsViewController.h"
 
 #include <Clock.h>
 #include <CredentialStore.h>

@@ -1,13 +1,13 @@
 // The timeline panels' reply paths with the engine's callbacks handed in.
-#include "AppVars.h"
-#include "ChannelWeibosViewController.h"
-#include "HomeTimeLineViewController.h"
-#include "MyAtTimeLineViewController.h"
-#include "MyFavoriteTimeLineViewController.h"
-#include "SearchViewController.h"
-#include "StackScrollViewController.h"
-#include "UserGroupWeibosViewController.h"
-#include "WeiboCell.h"
+#include "core/AppVars.h"
+#include "timelines/ChannelWeibosViewController.h"
+#include "timelines/HomeTimeLineViewController.h"
+#include "timelines/MyAtTimeLineViewController.h"
+#include "timelines/MyFavoriteTimeLineViewController.h"
+#include "timelines/SearchViewController.h"
+#include "shell/StackScrollViewController.h"
+#include "groups/UserGroupWeibosViewController.h"
+#include "cells/WeiboCell.h"
 
 #include <Clock.h>
 #include <Record.h>

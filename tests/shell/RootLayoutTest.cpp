@@ -1,13 +1,13 @@
 // The root layout, the compose slide and the root view's hit testing.
 #include "ShellTestSupport.h"
 
-#include "AppVars.h"
-#include "CorvaneHDAppDelegate.h"
+#include "core/AppVars.h"
+#include "shell/CorvaneHDAppDelegate.h"
 #include "images/ImageView.h"
-#include "MenuViewController.h"
-#include "NewWeiboViewController.h"
-#include "RootViewController.h"
-#include "UIViewExt.h"
+#include "shell/MenuViewController.h"
+#include "compose/NewWeiboViewController.h"
+#include "shell/RootViewController.h"
+#include "common/UIViewExt.h"
 #include "views/Application.h"
 #include "views/Window.h"
 

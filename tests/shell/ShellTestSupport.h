@@ -2,7 +2,7 @@
 // Shared pieces of the shell tests: a test panel of a given width, a container laid out as the
 // root lays it out, and a fixture with the manual clock.
 #include "Clock.h"
-#include "StackScrollViewController.h"
+#include "shell/StackScrollViewController.h"
 #include "views/ViewController.h"
 
 #include <QStringList>

@@ -1,8 +1,8 @@
 // Pushing panels onto the stack, the stack-edge strip and the layout after a rotation.
 #include "ShellTestSupport.h"
 
-#include "UIViewWithShadow.h"
-#include "UIViewWithShadowRight.h"
+#include "shell/UIViewWithShadow.h"
+#include "shell/UIViewWithShadowRight.h"
 
 using namespace shelltest;
 

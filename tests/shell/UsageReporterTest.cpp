@@ -1,9 +1,9 @@
 // The local usage-statistics reporter and the application delegate's four calls to it.
 #include "ShellTestSupport.h"
 
-#include "CorvaneHDAppDelegate.h"
+#include "shell/CorvaneHDAppDelegate.h"
 #include "Settings.h"
-#include "UsageReporter.h"
+#include "core/UsageReporter.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "CacheManager.h"
+#include "core/CacheManager.h"
 #include "CredentialStore.h"
 #include "PropertyList.h"
 #include "TempHome.h"

@@ -1,5 +1,5 @@
-#include "AppUtil.h"
-#include "AppVars.h"
+#include "core/AppUtil.h"
+#include "core/AppVars.h"
 #include "CredentialStore.h"
 #include "TempHome.h"
 #include "UserDefaults.h"

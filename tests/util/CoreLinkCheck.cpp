@@ -1,7 +1,7 @@
 // A program on the core library alone. It links only when every helper that the core declares is
 // defined in the core; the build is the check. Run with no arguments it does nothing (the calls
 // would write the user's login info).
-#include "AppUtil.h"
+#include "core/AppUtil.h"
 
 int main(int argc, char**)
 {

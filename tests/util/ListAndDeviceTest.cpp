@@ -1,5 +1,5 @@
-#include "AppUtil.h"
-#include "util.h"
+#include "core/AppUtil.h"
+#include "core/util.h"
 
 #include <QFile>
 #include <QRegularExpression>

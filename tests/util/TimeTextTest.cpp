@@ -1,7 +1,7 @@
 #include "Clock.h"
 #include "Localization.h"
 #include "ZhMonth.h"
-#include "util.h"
+#include "core/util.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "GuiTestMain.h"
 #include "TempHome.h"
 #include "WebEnginePeer.h"
-#include "WeiboDetailViewController.h"
+#include "detail/WeiboDetailViewController.h"
 
 #include <QApplication>
 

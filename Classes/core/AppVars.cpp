@@ -1,0 +1,7 @@
+#include "core/AppVars.h"
+
+AppVars* AppVars::standardVars()
+{
+    static AppVars* vars = new AppVars; // never released, like the process's state
+    return vars;
+}

@@ -1,0 +1,29 @@
+#include "timelines/MyFavoriteTimeLineViewController.h"
+
+#include "core/AppVars.h"
+#include "shell/StackScrollViewController.h"
+#include "detail/WeiboDetailViewController.h"
+
+void MyFavoriteTimeLineViewController::openDetail(QVariantMap& record)
+{
+    if (auto stack = AppVars::standardVars()->stackScrollViewController())
+        stack->addViewInSlider(std::make_shared<WeiboDetailViewController>(record, true), this, false);
+}
+
+QString MyFavoriteTimeLineViewController::panelTitle() const
+{
+    return QStringLiteral("我的收藏");
+}
+
+QString MyFavoriteTimeLineViewController::requestFirstPage()
+{
+    m_pageNo = 1;
+    return mEngine->getFavoriteUpdatesFor(QString(), m_pageNo);
+}
+
+QString MyFavoriteTimeLineViewController::requestNextPage(quint64)
+{
+    // A failed page is not asked again: the next one follows it.
+    m_pageNo += 1;
+    return mEngine->getFavoriteUpdatesFor(QString(), m_pageNo);
+}

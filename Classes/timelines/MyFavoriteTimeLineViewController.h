@@ -1,0 +1,22 @@
+#pragma once
+// The user's favourite posts, paged by page number.
+#include "timelines/TimeLineViewController.h"
+
+class MyFavoriteTimeLineViewController : public TimeLineViewController {
+public:
+    MyFavoriteTimeLineViewController() = default;
+
+    // The page asked for last (1 for a refresh).
+    int pageNo() const { return m_pageNo; }
+
+protected:
+    QString panelTitle() const override;
+    QString requestFirstPage() override;
+    QString requestNextPage(quint64 maxId) override;
+    bool repliesReplaceList() const override { return m_pageNo == 1; }
+    // Its posts are the user's favourites: the detail starts as favourited.
+    void openDetail(QVariantMap& record) override;
+
+private:
+    int m_pageNo = 1;
+};

@@ -1,0 +1,261 @@
+#include "timelines/TimeLineViewController.h"
+
+#include "cells/ItemCell.h"
+#include "common/AppUtilMetrics.h"
+#include "core/AppVars.h"
+#include "LoadingMoreFooterView.h"
+#include "people/ProfileWeiboViewController.h"
+#include "shell/StackScrollViewController.h"
+#include "cells/WeiboCell.h"
+#include "core/WeiboData.h"
+#include "detail/WeiboDetailViewController.h"
+#include "core/util.h"
+
+#include <Record.h>
+
+TimeLineViewController::~TimeLineViewController()
+{
+    m_finishTimer.invalidate();
+    // No reply may reach the panel once it is going.
+    if (mEngine)
+        mEngine->closeAllConnections();
+    mEngine.reset();
+}
+
+void TimeLineViewController::makeEngine()
+{
+    AppVars* vars = AppVars::standardVars();
+    mEngine = std::make_unique<QXTwitterEngine>(this, vars->accessTokenKey(), vars->accessTokenSecret());
+}
+
+void TimeLineViewController::viewDidLoad()
+{
+    PullToRefreshTableViewController::viewDidLoad();
+    mActiveRowIndex = -1;
+    const kit::ViewPtr& panel = view();
+    panel->setFrame(QRectF(0, 0, kPanelWidth, panel->frame().height()));
+
+    initPullToRreshTableView();
+    AppUtil::initStackTitleBarAtView(panel);
+    AppUtil::setStackTitle(panelTitle(), panel);
+
+    mCrNumbersDictionary.clear();
+    mItems.clear();
+    if (!mEngine)
+        makeEngine();
+    ptrReloadTableViewDataSource();
+}
+
+void TimeLineViewController::ptrReloadTableViewDataSource()
+{
+    loadingFirstPage = true;
+    startPageRequest(requestFirstPage());
+    if (refreshShowsLoading()) {
+        tableView()->setContentOffset(QPointF(0, -60));
+        showReloadAnimationAnimated(false);
+    }
+}
+
+void TimeLineViewController::ptrLoadMore()
+{
+    const quint64 last = quint64(getItemsLastId(mItems));
+    if (last == 0) {
+        // Nothing listed to page from (an empty list): the first page is what comes next.
+        loadingFirstPage = true;
+        startPageRequest(requestFirstPage());
+        return;
+    }
+    loadingFirstPage = false;
+    startPageRequest(requestNextPage(last - 1));
+}
+
+void TimeLineViewController::startPageRequest(const QString& identifier)
+{
+    m_pageRequest = identifier;
+    m_finishTimer.invalidate();
+    // Nothing went out: leave the loading state in the next turn (not inside the bottom rule
+    // that asked, which would ask again at once).
+    if (identifier.isEmpty())
+        m_finishTimer = kit::Timer::once(0, [this] { finishPage(); });
+}
+
+void TimeLineViewController::finishPage()
+{
+    m_pageRequest.clear();
+    ptrOnDataSourceDidFinishLoadingNewData();
+}
+
+void TimeLineViewController::requestSucceeded(const QString& identifier)
+{
+    m_lastSucceeded = identifier;
+}
+
+void TimeLineViewController::requestFailed(const QString& identifier, const kit::NetError&)
+{
+    // A failed page changes nothing but the loading state; side requests not even that.
+    if (!m_pageRequest.isEmpty() && identifier == m_pageRequest)
+        finishPage();
+}
+
+void TimeLineViewController::connectionFinished(const QString& identifier)
+{
+    if (!m_pageRequest.isEmpty() && identifier == m_pageRequest)
+        finishPage();
+}
+
+void TimeLineViewController::statusesReceived(const QVariantList& statuses, int)
+{
+    // Only the reply of the page asked for now fills the list: a page is never appended twice.
+    if (m_pageRequest.isEmpty() || m_lastSucceeded != m_pageRequest)
+        return;
+    const kit::TableViewPtr table = tableView();
+    if (repliesReplaceList()) {
+        mItems.clear();
+        table->setTableFooterView(std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, view()->frame().width(), 50)));
+    }
+    if (statuses.isEmpty())
+        table->setTableFooterView(nullptr);
+    if (keepsCounts()) {
+        WeiboData* store = WeiboData::standardInstance();
+        for (auto it = statuses.crbegin(); store && it != statuses.crend(); ++it)
+            store->insertUser2AtCache(kit::rec(it->toMap(), QStringLiteral("user")));
+    }
+    mItems.append(statuses);
+    table->reloadData();
+    // Only the page that came: the counts of the posts listed before are held already.
+    if (keepsCounts())
+        updateRtCommentNumberOfWeibos(statuses);
+}
+
+QString TimeLineViewController::rtCommentIdsText(const QVariantList& items)
+{
+    QString ids;
+    for (const QVariant& item : items)
+        ids += kit::str(item.toMap(), QStringLiteral("id")) + QLatin1Char(',');
+    return ids;
+}
+
+void TimeLineViewController::requestRtCommentNumbers(QXTwitterEngine& engine, const QVariantList& items)
+{
+    for (qsizetype start = 0; start < items.size(); start += kCountsPerRequest)
+        engine.getRtNumberAndCommentNumber(rtCommentIdsText(items.mid(start, kCountsPerRequest)));
+}
+
+void TimeLineViewController::updateRtCommentNumberOfWeibos(const QVariantList& items)
+{
+    if (mEngine)
+        requestRtCommentNumbers(*mEngine, items);
+}
+
+void TimeLineViewController::mergeRtCommentNumbers(QVariantMap& into, const QVariantList& counts)
+{
+    for (const QVariant& item : counts) {
+        const QVariantMap record = item.toMap();
+        const QString id = kit::str(record, QStringLiteral("id"));
+        if (!id.isEmpty())
+            into.insert(id, record);
+    }
+}
+
+void TimeLineViewController::rtCommentNumbersReceived(const QVariantList& counts, const QString&)
+{
+    mergeRtCommentNumbers(mCrNumbersDictionary, counts);
+    // Counts change no height: the rows in view are drawn again, the others when they come.
+    const kit::TableViewPtr table = tableView();
+    table->reconfigureRowsAtIndexPaths(table->indexPathsForVisibleRows());
+}
+
+QVariantMap& TimeLineViewController::recordAt(int row)
+{
+    QVariant& item = mItems[row];
+    if (item.typeId() != QMetaType::QVariantMap)
+        item = item.toMap();
+    // The list's own record: the height routine and the cell write their keys into it.
+    return *static_cast<QVariantMap*>(item.data());
+}
+
+int TimeLineViewController::numberOfSectionsInTableView(kit::TableView&)
+{
+    return 1;
+}
+
+int TimeLineViewController::numberOfRowsInSection(kit::TableView&, int)
+{
+    return int(mItems.size());
+}
+
+kit::TableViewCellPtr TimeLineViewController::tableviewCellWithReuseIdentifier(const QString& identifier)
+{
+    if (identifier != QLatin1String("itemCell"))
+        return nullptr;
+    return m_cells.make(identifier, this);
+}
+
+void TimeLineViewController::configureCell(kit::TableViewCell& cell, const kit::IndexPath& indexPath)
+{
+    auto* weiboCell = dynamic_cast<WeiboCell*>(&cell);
+    if (!weiboCell || indexPath.row < 0 || indexPath.row >= mItems.size())
+        return;
+    if (keepsCounts())
+        weiboCell->setInfo(recordAt(indexPath.row), indexPath.row, mCrNumbersDictionary);
+    else
+        weiboCell->setInfo(recordAt(indexPath.row), indexPath.row);
+}
+
+kit::TableViewCellPtr TimeLineViewController::cellForRowAtIndexPath(kit::TableView& tableView,
+                                                                   const kit::IndexPath& indexPath)
+{
+    return itemCellForRow(*this, tableView, indexPath);
+}
+
+double TimeLineViewController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= mItems.size())
+        return 0;
+    return AppUtil::calcHeightForWeibo(recordAt(indexPath.row));
+}
+
+void TimeLineViewController::didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath)
+{
+    const int row = indexPath.row;
+    if (row >= 0 && row < mItems.size() && !ignoresTapOn(row)) {
+        mActiveRowIndex = row;
+        openDetail(recordAt(row));
+    }
+    // The row's highlight goes once what it opens is there, or at once when it opens nothing.
+    tableView.deselectRowAtIndexPath(indexPath, true);
+}
+
+bool TimeLineViewController::ignoresTapOn(int row) const
+{
+    if (row != mActiveRowIndex)
+        return false;
+    if (!retapNeedsSeveralPanels())
+        return true;
+    auto stack = AppVars::standardVars()->stackScrollViewController();
+    return stack && stack->slideViews() && stack->slideViews()->subviews().size() > 1;
+}
+
+void TimeLineViewController::openDetail(QVariantMap& record)
+{
+    auto stack = AppVars::standardVars()->stackScrollViewController();
+    if (!stack)
+        return;
+    stack->addViewInSlider(std::make_shared<WeiboDetailViewController>(record), this, false);
+}
+
+void TimeLineViewController::onUserAvatarTouched(int row)
+{
+    auto stack = AppVars::standardVars()->stackScrollViewController();
+    if (!stack || row < 0 || row >= mItems.size())
+        return;
+    const QVariantMap user = kit::rec(mItems.at(row).toMap(), QStringLiteral("user"));
+    if (!user.isEmpty())
+        stack->addViewInSlider(std::make_shared<ProfileWeiboViewController>(user), this, false);
+}
+
+void TimeLineViewController::setTapScrollToTop(bool on)
+{
+    if (tableView())
+        tableView()->setScrollsToTop(on);
+}
