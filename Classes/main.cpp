@@ -1,9 +1,9 @@
 // Program entry: registers what the browser engine must know before the application object
 // exists, then runs the application loop, which makes the window and the application delegate.
 #include "ApplicationMain.h"
-#include "shell/CorvaneHDAppDelegate.h"
 #include "WebEnginePeer.h"
 #include "detail/WeiboDetailViewController.h"
+#include "shell/CorvaneHDAppDelegate.h"
 
 #include "images/PhotoAlbum.h"
 

@@ -1,14 +1,14 @@
 #pragma once
 // Shared by the benchmarks that run the whole application against a stand-in.
+#include "QXTwitterParserDelegate.h"
+#include "QXTwitterUserLibXMLParser.h"
+#include "StandInClient.h"
+#include "StandInProcess.h"
 #include "core/AppUtil.h"
 #include "core/AppVars.h"
 #include "shell/CorvaneHDAppDelegate.h"
-#include "timelines/HomeTimeLineViewController.h"
-#include "QXTwitterParserDelegate.h"
-#include "QXTwitterUserLibXMLParser.h"
 #include "shell/StackScrollViewController.h"
-#include "StandInClient.h"
-#include "StandInProcess.h"
+#include "timelines/HomeTimeLineViewController.h"
 
 #include "views/Application.h"
 #include "views/Window.h"

@@ -25,8 +25,9 @@ size_t bareLibxml2Walk(const QByteArray& xml) { return bareLibxml2Walk(xml, "/st
 
 size_t bareLibxml2Walk(const QByteArray& xml, const char* recordsPath, int extraOptions)
 {
-    xmlDoc* doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8",
-                                XML_PARSE_RECOVER | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_NONET | extraOptions);
+    xmlDoc* doc =
+        xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8",
+                      XML_PARSE_RECOVER | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_NONET | extraOptions);
     if (!doc)
         return 0;
     xmlXPathContext* context = xmlXPathNewContext(doc);

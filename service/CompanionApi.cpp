@@ -31,10 +31,7 @@ HttpReply refusal(int status, const QString& message)
 
 } // namespace
 
-AppConfiguration::AppConfiguration(const QString& baseUrl) : m_baseUrl(baseUrl)
-{
-    restoreDefaults();
-}
+AppConfiguration::AppConfiguration(const QString& baseUrl) : m_baseUrl(baseUrl) { restoreDefaults(); }
 
 bool AppConfiguration::set(const QString& rawKey, const QString& rawValue)
 {
@@ -58,19 +55,18 @@ bool AppConfiguration::set(const QString& rawKey, const QString& rawValue)
     return true;
 }
 
-void AppConfiguration::clear()
-{
-    m_entries.clear();
-}
+void AppConfiguration::clear() { m_entries.clear(); }
 
 void AppConfiguration::restoreDefaults()
 {
     m_entries = {
+        // clang-format off
         {QStringLiteral("alert_notice"), QStringLiteral("欢迎体验演示服务：这里的帐号、微博和图片都是本机生成的演示数据。")},
         {QStringLiteral("alert_expire_interval"), QStringLiteral("86400")},
         {QStringLiteral("version"), QStringLiteral("1100")},
         {QStringLiteral("update_url"), m_baseUrl + QStringLiteral("/client")},
         {QStringLiteral("auto_follow"), QStringLiteral("1")},
+        // clang-format on
     };
 }
 
@@ -132,11 +128,10 @@ HttpReply CompanionApi::aboutPage(const ServiceRequest& request)
         return refusal(404, QStringLiteral("unknown application"));
     HttpReply reply;
     reply.contentType = "text/html; charset=utf-8";
-    reply.body = QStringLiteral(
-                     "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>关于科凡微博</title></head>"
-                     "<body style=\"font-family:sans-serif;margin:24px\"><h2>科凡微博 HD</h2>"
-                     "<p>一个平板上的微博客户端。</p>"
-                     "<p>这是本机演示服务提供的关于页面。</p></body></html>")
+    reply.body = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>关于科凡微博</title></head>"
+                                "<body style=\"font-family:sans-serif;margin:24px\"><h2>科凡微博 HD</h2>"
+                                "<p>一个平板上的微博客户端。</p>"
+                                "<p>这是本机演示服务提供的关于页面。</p></body></html>")
                      .toUtf8();
     return reply;
 }

@@ -9,15 +9,9 @@ Statement::Statement(sqlite3* db, const char* sql) : m_db(db)
     check(sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr));
 }
 
-Statement::~Statement()
-{
-    sqlite3_finalize(m_stmt);
-}
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
 
-Statement::Statement(Statement&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt)
-{
-    other.m_stmt = nullptr;
-}
+Statement::Statement(Statement&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt) { other.m_stmt = nullptr; }
 
 void Statement::check(int rc) const
 {
@@ -36,22 +30,17 @@ Statement& Statement::bind(int index, const QVariant& value)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        check(sqlite3_bind_int64(m_stmt, index, value.toLongLong()));
-        break;
-    case QMetaType::Double:
-        check(sqlite3_bind_double(m_stmt, index, value.toDouble()));
-        break;
+    case QMetaType::Bool: check(sqlite3_bind_int64(m_stmt, index, value.toLongLong())); break;
+    case QMetaType::Double: check(sqlite3_bind_double(m_stmt, index, value.toDouble())); break;
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        check(sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                  SQLITE_TRANSIENT));
+        check(sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT));
         break;
     }
     default: {
         const QByteArray utf8 = value.toString().toUtf8();
-        check(sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()),
-                                  SQLITE_TRANSIENT, SQLITE_UTF8));
+        check(sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                                  SQLITE_UTF8));
     }
     }
     return *this;
@@ -78,20 +67,11 @@ void Statement::run()
     }
 }
 
-bool Statement::isNull(int column) const
-{
-    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
-}
+bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
-qint64 Statement::integer(int column) const
-{
-    return sqlite3_column_int64(m_stmt, column);
-}
+qint64 Statement::integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
-double Statement::real(int column) const
-{
-    return sqlite3_column_double(m_stmt, column);
-}
+double Statement::real(int column) const { return sqlite3_column_double(m_stmt, column); }
 
 QString Statement::text(int column) const
 {
@@ -107,8 +87,8 @@ QByteArray Statement::blob(int column) const
 
 Database::Database(const QString& path)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -119,10 +99,7 @@ Database::Database(const QString& path)
     exec("PRAGMA journal_mode = WAL");
 }
 
-Database::~Database()
-{
-    sqlite3_close(m_db);
-}
+Database::~Database() { sqlite3_close(m_db); }
 
 void Database::exec(const char* sql)
 {
@@ -134,10 +111,7 @@ void Database::exec(const char* sql)
     }
 }
 
-Statement Database::prepare(const char* sql)
-{
-    return Statement(m_db, sql);
-}
+Statement Database::prepare(const char* sql) { return Statement(m_db, sql); }
 
 qint64 Database::scalar(const char* sql, std::initializer_list<QVariant> values, qint64 fallback)
 {
@@ -146,14 +120,8 @@ qint64 Database::scalar(const char* sql, std::initializer_list<QVariant> values,
     return st.next() && !st.isNull(0) ? st.integer(0) : fallback;
 }
 
-qint64 Database::lastInsertId() const
-{
-    return sqlite3_last_insert_rowid(m_db);
-}
+qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
 
-int Database::changes() const
-{
-    return sqlite3_changes(m_db);
-}
+int Database::changes() const { return sqlite3_changes(m_db); }
 
 } // namespace service

@@ -62,8 +62,7 @@ public:
     int changes() const;
 
     // All statements of `work` in one transaction, rolled back when it throws.
-    template <typename Work>
-    void transaction(Work&& work)
+    template <typename Work> void transaction(Work&& work)
     {
         exec("BEGIN IMMEDIATE");
         try {

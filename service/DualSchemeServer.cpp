@@ -61,7 +61,10 @@ void DualSchemeServer::startTls(QSslSocket* socket)
     socket->setSslConfiguration(m_tls);
     auto* timeout = new QTimer(socket);
     timeout->setSingleShot(true);
-    connect(timeout, &QTimer::timeout, socket, [socket] { socket->abort(); socket->deleteLater(); });
+    connect(timeout, &QTimer::timeout, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
     // A failed handshake (for instance a client that does not trust the certificate) ends here;
     // once handed over, the HTTP layer owns the socket and its errors.
     auto failed = std::make_shared<QMetaObject::Connection>();

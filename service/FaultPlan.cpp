@@ -8,8 +8,8 @@ namespace {
 
 std::optional<FaultKind> kindNamed(const QString& name)
 {
-    for (const FaultKind kind : {FaultKind::Slow, FaultKind::Drop, FaultKind::Cut, FaultKind::Garble,
-                                 FaultKind::Error, FaultKind::Reset})
+    for (const FaultKind kind :
+         {FaultKind::Slow, FaultKind::Drop, FaultKind::Cut, FaultKind::Garble, FaultKind::Error, FaultKind::Reset})
         if (faultKindName(kind) == name)
             return kind;
     return std::nullopt;
@@ -98,15 +98,9 @@ std::optional<Fault> FaultPlan::fromText(const QString& text, QString* error)
     return fromFields(fields, error);
 }
 
-void FaultPlan::add(const Fault& fault)
-{
-    m_faults.append(fault);
-}
+void FaultPlan::add(const Fault& fault) { m_faults.append(fault); }
 
-void FaultPlan::clear()
-{
-    m_faults.clear();
-}
+void FaultPlan::clear() { m_faults.clear(); }
 
 std::optional<Fault> FaultPlan::take(const QString& path)
 {

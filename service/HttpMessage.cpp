@@ -18,15 +18,9 @@ std::optional<QString> ServiceRequest::find(const QString& name) const
     return std::nullopt;
 }
 
-QString ServiceRequest::param(const QString& name) const
-{
-    return find(name).value_or(QString());
-}
+QString ServiceRequest::param(const QString& name) const { return find(name).value_or(QString()); }
 
-bool ServiceRequest::has(const QString& name) const
-{
-    return find(name).has_value();
-}
+bool ServiceRequest::has(const QString& name) const { return find(name).has_value(); }
 
 const MultipartPart* ServiceRequest::part(const QString& name) const
 {

@@ -15,23 +15,23 @@ namespace service {
 
 struct MultipartPart {
     QString name;
-    QString fileName;        // empty for a plain field
-    QByteArray contentType;  // empty when the part names none
+    QString fileName;       // empty for a plain field
+    QByteArray contentType; // empty when the part names none
     QByteArray data;
 };
 
 struct ServiceRequest {
-    QByteArray method;       // upper case
+    QByteArray method; // upper case
     bool tls = false;
-    QString host;            // the Host header
-    QByteArray encodedPath;  // as sent, with its leading "/"
-    QString path;            // decoded, without leading "/", runs of "/" made one
+    QString host;           // the Host header
+    QByteArray encodedPath; // as sent, with its leading "/"
+    QString path;           // decoded, without leading "/", runs of "/" made one
     QByteArray contentType;
     QByteArray authorization;
     QByteArray body;
     oauth::Parameters query;
-    oauth::Parameters form;          // form-encoded body parameters
-    QList<MultipartPart> multipart;  // parts of a multipart body
+    oauth::Parameters form;         // form-encoded body parameters
+    QList<MultipartPart> multipart; // parts of a multipart body
     QHostAddress peer;
 
     // The first value of a parameter, looked up in the query, the form body and the text

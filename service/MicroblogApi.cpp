@@ -17,10 +17,7 @@ struct ApiFailure {
     QString message;
 };
 
-[[noreturn]] void fail(int status, int code, const QString& message)
-{
-    throw ApiFailure{status, code, message};
-}
+[[noreturn]] void fail(int status, int code, const QString& message) { throw ApiFailure{status, code, message}; }
 
 [[noreturn]] void failInvalid(const char* name)
 {
@@ -45,8 +42,7 @@ qint64 readId(const QString& text, const char* name)
     const quint64 value = text.toULongLong(&ok);
     if (!ok)
         failInvalid(name);
-    return value > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
-                                                                : qint64(value);
+    return value > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(value);
 }
 
 qint64 optionalId(const ServiceRequest& r, const char* name)
@@ -305,9 +301,11 @@ HttpReply MicroblogApi::groupStatuses(Call& call)
     const Group g = ownGroup(call);
     const Paging p = readPaging(call.request, "per_page");
     const int feature = readInt(call.request, "feature", 0, -1, 1000);
+    // clang-format off
     const GroupFeature f = feature == 1 ? GroupFeature::Originals
         : feature == 2                  ? GroupFeature::Pictures
                                         : GroupFeature::All;
+    // clang-format on
     return xml(call.writer.statuses(m_store.groupTimeline(g.id, p, f)));
 }
 
@@ -344,10 +342,7 @@ HttpReply MicroblogApi::counts(Call& call)
     return xml(call.writer.counts(known));
 }
 
-HttpReply MicroblogApi::unread(Call& call)
-{
-    return xml(call.writer.unread(m_store.unread(call.userId)));
-}
+HttpReply MicroblogApi::unread(Call& call) { return xml(call.writer.unread(m_store.unread(call.userId))); }
 
 HttpReply MicroblogApi::resetCount(Call& call)
 {
@@ -389,8 +384,8 @@ HttpReply MicroblogApi::upload(Call& call)
     s.userId = call.userId;
     // A picture without words gets the service's own caption.
     s.text = call.request.param(QStringLiteral("status")).trimmed().isEmpty()
-        ? QStringLiteral("分享图片")
-        : requiredText(call.request, "status", kPostUnits);
+                 ? QStringLiteral("分享图片")
+                 : requiredText(call.request, "status", kPostUnits);
     s.sourceName = m_clientName;
     s.sourceUrl = m_baseUrl + QStringLiteral("/client");
     s.pictureId = m_store.addPicture(pictures->large, pictures->middle, pictures->thumbnail);
@@ -514,10 +509,7 @@ HttpReply MicroblogApi::correspondents(Call& call)
     return xml(call.writer.correspondents(m_store.correspondents(call.userId, page.cursor, page.count)));
 }
 
-HttpReply MicroblogApi::verifyCredentials(Call& call)
-{
-    return xml(call.writer.user(userFromPath(call, -1)));
-}
+HttpReply MicroblogApi::verifyCredentials(Call& call) { return xml(call.writer.user(userFromPath(call, -1))); }
 
 HttpReply MicroblogApi::showUser(Call& call)
 {
@@ -535,9 +527,8 @@ HttpReply MicroblogApi::showUser(Call& call)
 
 HttpReply MicroblogApi::showFriendship(Call& call)
 {
-    const std::optional<User> source = m_store.user(call.request.has(QStringLiteral("source_id"))
-                                                       ? requiredId(call.request, "source_id")
-                                                       : call.userId);
+    const std::optional<User> source = m_store.user(
+        call.request.has(QStringLiteral("source_id")) ? requiredId(call.request, "source_id") : call.userId);
     const std::optional<User> target = m_store.user(requiredId(call.request, "target_id"));
     if (!source || !target)
         fail(400, errors::UserNotFound, QStringLiteral("user does not exist"));

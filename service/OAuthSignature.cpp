@@ -20,10 +20,7 @@ QString decodeComponent(QByteArray part)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(part));
 }
 
-int defaultPort(const QString& scheme)
-{
-    return scheme == QLatin1String("https") ? 443 : 80;
-}
+int defaultPort(const QString& scheme) { return scheme == QLatin1String("https") ? 443 : 80; }
 
 } // namespace
 
@@ -75,15 +72,13 @@ QByteArray normalizedParameters(const Parameters& parameters)
     return joined;
 }
 
-QByteArray signatureBaseString(const QByteArray& method, const QByteArray& baseUri,
-                               const Parameters& parameters)
+QByteArray signatureBaseString(const QByteArray& method, const QByteArray& baseUri, const Parameters& parameters)
 {
-    return method.toUpper() + '&' + percentEncode(QString::fromUtf8(baseUri)) + '&'
-        + percentEncode(QString::fromUtf8(normalizedParameters(parameters)));
+    return method.toUpper() + '&' + percentEncode(QString::fromUtf8(baseUri)) + '&' +
+           percentEncode(QString::fromUtf8(normalizedParameters(parameters)));
 }
 
-QByteArray hmacSha1Signature(const QByteArray& baseString, const QString& consumerSecret,
-                             const QString& tokenSecret)
+QByteArray hmacSha1Signature(const QByteArray& baseString, const QString& consumerSecret, const QString& tokenSecret)
 {
     const QByteArray key = percentEncode(consumerSecret) + '&' + percentEncode(tokenSecret);
     return QMessageAuthenticationCode::hash(baseString, key, QCryptographicHash::Sha1).toBase64();

@@ -30,13 +30,11 @@ QByteArray normalizedParameters(const Parameters& parameters);
 
 // The signature base string (section 3.4.1.1). `parameters` holds the query, the form-body and
 // the protocol parameters, without "oauth_signature" and "realm".
-QByteArray signatureBaseString(const QByteArray& method, const QByteArray& baseUri,
-                               const Parameters& parameters);
+QByteArray signatureBaseString(const QByteArray& method, const QByteArray& baseUri, const Parameters& parameters);
 
 // HMAC-SHA1 of the base string with the key "consumer secret & token secret", base64 encoded
 // (section 3.4.2).
-QByteArray hmacSha1Signature(const QByteArray& baseString, const QString& consumerSecret,
-                             const QString& tokenSecret);
+QByteArray hmacSha1Signature(const QByteArray& baseString, const QString& consumerSecret, const QString& tokenSecret);
 
 // The parameters of an "Authorization: OAuth ..." header (section 3.5.1), values decoded.
 // Returns false when the header is not an OAuth header or cannot be read.

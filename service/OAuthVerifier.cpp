@@ -6,12 +6,9 @@
 
 namespace service {
 
-OAuthVerifier::OAuthVerifier(QString consumerKey, QString consumerSecret,
-                             TokenSecretLookup tokenSecret, Clock clock)
-    : m_consumerKey(std::move(consumerKey)),
-      m_consumerSecret(std::move(consumerSecret)),
-      m_tokenSecret(std::move(tokenSecret)),
-      m_clock(std::move(clock))
+OAuthVerifier::OAuthVerifier(QString consumerKey, QString consumerSecret, TokenSecretLookup tokenSecret, Clock clock)
+    : m_consumerKey(std::move(consumerKey)), m_consumerSecret(std::move(consumerSecret)),
+      m_tokenSecret(std::move(tokenSecret)), m_clock(std::move(clock))
 {
 }
 
@@ -67,8 +64,8 @@ OAuthVerdict OAuthVerifier::verify(const SignedRequest& request, bool needsToken
         return refuse(errors::ConsumerUnknown, QStringLiteral("consumer key unknown"));
     if (oauthValues.value(QStringLiteral("oauth_signature_method")) != QLatin1String("HMAC-SHA1"))
         return refuse(errors::SignatureMethodUnsupported, QStringLiteral("signature method unsupported"));
-    if (oauthValues.contains(QStringLiteral("oauth_version"))
-        && oauthValues.value(QStringLiteral("oauth_version")) != QLatin1String("1.0"))
+    if (oauthValues.contains(QStringLiteral("oauth_version")) &&
+        oauthValues.value(QStringLiteral("oauth_version")) != QLatin1String("1.0"))
         return refuse(errors::OAuthVersionUnsupported, QStringLiteral("oauth version unsupported"));
 
     const QString nonce = oauthValues.value(QStringLiteral("oauth_nonce"));
@@ -92,16 +89,14 @@ OAuthVerdict OAuthVerifier::verify(const SignedRequest& request, bool needsToken
     }
 
     const QByteArray expected = oauth::hmacSha1Signature(
-        oauth::signatureBaseString(request.method, request.baseUri, signedParameters),
-        m_consumerSecret, tokenSecret);
+        oauth::signatureBaseString(request.method, request.baseUri, signedParameters), m_consumerSecret, tokenSecret);
     if (!sameBytes(expected, oauthValues.value(QStringLiteral("oauth_signature")).toUtf8()))
         return refuse(errors::SignatureInvalid, QStringLiteral("signature invalid"));
 
     // Only a request with a valid signature uses up its nonce, so a forged request cannot
     // block a genuine one.
     forgetOldNonces(now);
-    const QString nonceKey = QStringList{m_consumerKey, token, QString::number(timestamp), nonce}
-                                 .join(QChar(0x1f));
+    const QString nonceKey = QStringList{m_consumerKey, token, QString::number(timestamp), nonce}.join(QChar(0x1f));
     if (m_seenNonces.contains(nonceKey))
         return refuse(errors::NonceUsed, QStringLiteral("nonce used before"));
     m_seenNonces.insert(nonceKey, timestamp);

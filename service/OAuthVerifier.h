@@ -14,11 +14,11 @@
 namespace service {
 
 struct SignedRequest {
-    QByteArray method;           // "GET", "POST"
-    QByteArray baseUri;          // oauth::baseStringUri of the request
-    oauth::Parameters query;     // decoded query parameters
-    oauth::Parameters formBody;  // decoded form-body parameters; empty for other bodies
-    QByteArray authorization;    // the Authorization header as received
+    QByteArray method;          // "GET", "POST"
+    QByteArray baseUri;         // oauth::baseStringUri of the request
+    oauth::Parameters query;    // decoded query parameters
+    oauth::Parameters formBody; // decoded form-body parameters; empty for other bodies
+    QByteArray authorization;   // the Authorization header as received
 };
 
 struct OAuthVerdict {
@@ -36,8 +36,7 @@ public:
     using TokenSecretLookup = std::function<std::optional<QString>(const QString& token)>;
     using Clock = std::function<qint64()>; // seconds since 1970
 
-    OAuthVerifier(QString consumerKey, QString consumerSecret, TokenSecretLookup tokenSecret,
-                  Clock clock);
+    OAuthVerifier(QString consumerKey, QString consumerSecret, TokenSecretLookup tokenSecret, Clock clock);
 
     // `needsToken`: the request must carry a token issued by the stand-in; otherwise it may
     // carry none (the xAuth token request is signed by the consumer alone).

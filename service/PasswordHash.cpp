@@ -18,11 +18,9 @@ QByteArray derive(const QString& password, const QByteArray& salt, int iteration
 {
     const QByteArray utf8 = password.toUtf8();
     QByteArray digest(kDigestBytes, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
-                          iterations, EVP_sha256(), kDigestBytes,
-                          reinterpret_cast<unsigned char*>(digest.data()))
-        != 1)
+    if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), iterations, EVP_sha256(), kDigestBytes,
+                          reinterpret_cast<unsigned char*>(digest.data())) != 1)
         return QByteArray();
     return digest;
 }
@@ -46,8 +44,8 @@ bool verifyPassword(const QString& password, const QString& stored)
     const QByteArray salt = readable ? QByteArray::fromHex(parts[2].toLatin1()) : QByteArray(16, '\0');
     const QByteArray expected = readable ? QByteArray::fromHex(parts[3].toLatin1()) : QByteArray();
     const QByteArray actual = derive(password, salt, iterations > 0 ? iterations : kIterations);
-    return readable && iterations > 0 && expected.size() == kDigestBytes && actual.size() == kDigestBytes
-        && CRYPTO_memcmp(expected.constData(), actual.constData(), kDigestBytes) == 0;
+    return readable && iterations > 0 && expected.size() == kDigestBytes && actual.size() == kDigestBytes &&
+           CRYPTO_memcmp(expected.constData(), actual.constData(), kDigestBytes) == 0;
 }
 
 } // namespace service

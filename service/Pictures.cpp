@@ -36,8 +36,8 @@ PictureSet sizesOf(const QImage& large)
 {
     PictureSet set;
     set.large = jpeg(large);
-    set.middle = jpeg(large.width() > kMiddleWidth ? large.scaledToWidth(kMiddleWidth, Qt::SmoothTransformation)
-                                                   : large);
+    set.middle =
+        jpeg(large.width() > kMiddleWidth ? large.scaledToWidth(kMiddleWidth, Qt::SmoothTransformation) : large);
     set.thumbnail = jpeg(scaledToFit(large, kThumbnailSide, kThumbnailSide), 80);
     return set;
 }
@@ -113,8 +113,8 @@ AvatarPair sampleAvatar(quint32 seed)
     p.fillRect(image.rect(), hueColor(rng, 110, 235));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 220));
-    p.drawEllipse(QPoint(90, 70), 38, 38);     // head
-    p.drawEllipse(QRect(30, 118, 120, 110));   // shoulders
+    p.drawEllipse(QPoint(90, 70), 38, 38);   // head
+    p.drawEllipse(QRect(30, 118, 120, 110)); // shoulders
     p.setBrush(hueColor(rng, 200, 120));
     p.drawEllipse(QPoint(76, 66), 5, 5);
     p.drawEllipse(QPoint(104, 66), 5, 5);

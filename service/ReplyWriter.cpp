@@ -11,15 +11,9 @@ namespace {
 
 constexpr int kServiceUtcOffset = 8 * 3600; // the service writes its times in China time
 
-QString number(qint64 n)
-{
-    return QString::number(n);
-}
+QString number(qint64 n) { return QString::number(n); }
 
-QString flag(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
+QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 } // namespace
 
@@ -50,8 +44,7 @@ QByteArray ReplyWriter::document(const std::function<void(QXmlStreamWriter&)>& b
 namespace {
 
 // Walks the text by code point; `keep` is told whether each one may stand in XML.
-template <typename Visit>
-void forEachCodePoint(const QString& text, Visit&& visit)
+template <typename Visit> void forEachCodePoint(const QString& text, Visit&& visit)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -61,8 +54,8 @@ void forEachCodePoint(const QString& text, Visit&& visit)
             continue;
         }
         const char16_t u = c.unicode();
-        const bool allowed = !c.isSurrogate() && u != 0xFFFE && u != 0xFFFF
-            && (u >= 0x20 || u == 0x09 || u == 0x0A || u == 0x0D);
+        const bool allowed =
+            !c.isSurrogate() && u != 0xFFFE && u != 0xFFFF && (u >= 0x20 || u == 0x09 || u == 0x0A || u == 0x0D);
         visit(i, 1, allowed);
     }
 }
@@ -128,7 +121,8 @@ void ReplyWriter::writeStatus(QXmlStreamWriter& w, const Status& s, const char* 
         if (repliedTo)
             repliedUser = m_store.user(repliedTo->userId);
     }
-    w.writeTextElement(QStringLiteral("in_reply_to_status_id"), s.inReplyToStatusId ? number(s.inReplyToStatusId) : QString());
+    w.writeTextElement(QStringLiteral("in_reply_to_status_id"),
+                       s.inReplyToStatusId ? number(s.inReplyToStatusId) : QString());
     w.writeTextElement(QStringLiteral("in_reply_to_user_id"), repliedUser ? number(repliedUser->id) : QString());
     w.writeTextElement(QStringLiteral("in_reply_to_screen_name"), repliedUser ? repliedUser->screenName : QString());
     if (!s.pictureId.isEmpty()) {

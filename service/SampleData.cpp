@@ -12,6 +12,7 @@
 namespace service {
 
 const SampleLogin kSampleLogins[] = {
+    // clang-format off
     {"official@corvane.test", "official123", 1000000001},
     {"demo@corvane.test", "demo123", 1000000002},
     {"friend@corvane.test", "friend123", 1000000003},
@@ -22,14 +23,15 @@ const SampleLogin kSampleLogins[] = {
     {"books@corvane.test", "books123", 1000000008},
     {"run@corvane.test", "run123", 1000000009},
     {"music@corvane.test", "music123", 1000000010},
+    // clang-format on
 };
 const int kSampleLoginCount = int(sizeof kSampleLogins / sizeof kSampleLogins[0]);
 
 namespace {
 
 constexpr qint64 kDay = 24 * 3600;
-constexpr qint64 kTravel = 1000000004, kFood = 1000000005, kTech = 1000000006, kPhoto = 1000000007,
-                 kBooks = 1000000008, kRun = 1000000009, kMusic = 1000000010;
+constexpr qint64 kTravel = 1000000004, kFood = 1000000005, kTech = 1000000006, kPhoto = 1000000007, kBooks = 1000000008,
+                 kRun = 1000000009, kMusic = 1000000010;
 constexpr qint64 kFirstExtra = 1000000101;
 
 struct Persona {
@@ -46,6 +48,7 @@ struct Persona {
 QList<Persona> mainPersonas()
 {
     return {
+        // clang-format off
         {kOfficialAccountId, "科凡微博客户端", "北京 海淀区", "m",
          "Corvane HD 官方帐号。使用问题和建议欢迎发微博告诉我们。", true,
          {"Corvane HD 1.1.0 版本发布啦！支持多帐号切换，欢迎大家升级体验。",
@@ -169,27 +172,31 @@ QList<Persona> mainPersonas()
           "钢琴曲配一杯热茶，工作效率翻倍。",
           "民谣总是能唱出生活里最细腻的情感。"},
          {"#好歌推荐#"}},
+        // clang-format on
     };
 }
 
 const QStringList kExtraAdjectives = {"爱笑的", "安静的", "快乐的", "认真的", "迷路的", "早起的"};
 const QStringList kExtraNouns = {"小鱼", "橘子", "企鹅", "大树"};
 const QStringList kExtraCities = {"北京 朝阳区", "上海 静安区", "广东 深圳", "浙江 宁波", "湖南 长沙", "陕西 西安"};
-const QStringList kEverydaySentences = {
-    "今天天气不错，出门走走。", "上班路上堵车了，又要迟到了。", "周五啦，终于可以休息两天。",
-    "刚吃完午饭，有点犯困。", "这首歌好好听，推荐给大家。", "有人知道附近哪里有好吃的小吃吗？",
-    "晚安，明天又是新的一天。", "今天运动了一个小时，出了一身汗。", "看了一部老电影，还是那么感人。",
-    "好久没有这么开心了。"};
+const QStringList kEverydaySentences = {"今天天气不错，出门走走。",       "上班路上堵车了，又要迟到了。",
+                                        "周五啦，终于可以休息两天。",     "刚吃完午饭，有点犯困。",
+                                        "这首歌好好听，推荐给大家。",     "有人知道附近哪里有好吃的小吃吗？",
+                                        "晚安，明天又是新的一天。",       "今天运动了一个小时，出了一身汗。",
+                                        "看了一部老电影，还是那么感人。", "好久没有这么开心了。"};
 
-const QStringList kEmoticons = {"[哈哈]", "[good]", "[嘻嘻]", "[爱你]", "[鼓掌]", "[心]", "[太阳]", "[月亮]",
-                                "[呵呵]", "[泪]", "[汗]", "[耶]", "[ok]", "[蛋糕]", "[围观]", "[威武]"};
-const QStringList kRepostReasons = {"说得太对了[good]", "收藏了，回头试试", "哈哈哈哈[哈哈]", "好美！[爱你]", "同感",
-                                    "学习了[鼓掌]", "推荐大家看看", "周末就去", "mark一下", "这个必须转", "[心][心][心]", ""};
-const QStringList kComments = {"好棒！[good]", "哈哈哈[哈哈]", "看起来好好吃", "同意楼上", "什么时候一起去？",
-                               "拍得真好[鼓掌]", "学到了，谢谢分享", "羡慕[泪]", "加油！", "求地址", "太美了[爱你]",
-                               "我也想去", "说得有道理", "沙发！", "好可爱[嘻嘻]", "周末约起来", "收藏了",
-                               "真不错[ok]", "支持一下", "好久不见，最近怎么样？"};
-const QStringList kReplies = {"是的，下次一起", "谢谢[嘻嘻]", "哈哈，你也是", "地址私信你了", "好呀好呀", "必须的[good]"};
+const QStringList kEmoticons = {"[哈哈]", "[good]", "[嘻嘻]", "[爱你]", "[鼓掌]", "[心]",   "[太阳]", "[月亮]",
+                                "[呵呵]", "[泪]",   "[汗]",   "[耶]",   "[ok]",   "[蛋糕]", "[围观]", "[威武]"};
+const QStringList kRepostReasons = {
+    "说得太对了[good]", "收藏了，回头试试", "哈哈哈哈[哈哈]", "好美！[爱你]", "同感",         "学习了[鼓掌]",
+    "推荐大家看看",     "周末就去",         "mark一下",       "这个必须转",   "[心][心][心]", ""};
+const QStringList kComments = {"好棒！[good]",     "哈哈哈[哈哈]",   "看起来好好吃",     "同意楼上",
+                               "什么时候一起去？", "拍得真好[鼓掌]", "学到了，谢谢分享", "羡慕[泪]",
+                               "加油！",           "求地址",         "太美了[爱你]",     "我也想去",
+                               "说得有道理",       "沙发！",         "好可爱[嘻嘻]",     "周末约起来",
+                               "收藏了",           "真不错[ok]",     "支持一下",         "好久不见，最近怎么样？"};
+const QStringList kReplies = {"是的，下次一起", "谢谢[嘻嘻]", "哈哈，你也是",
+                              "地址私信你了",   "好呀好呀",   "必须的[good]"};
 
 // The sample's channels, each the home timeline of one of these accounts.
 constexpr int kSampleChannelCount = 4;
@@ -231,8 +238,7 @@ public:
 private:
     int roll(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(m_rng)); }
     bool chance(int percent) { return roll(100) < percent; }
-    template <typename T>
-    const T& pick(const QList<T>& list) { return list.at(roll(int(list.size()))); }
+    template <typename T> const T& pick(const QList<T>& list) { return list.at(roll(int(list.size()))); }
 
     QString nameOf(qint64 id) const { return m_names.value(id); }
 
@@ -246,8 +252,14 @@ private:
                     u.login = QString::fromLatin1(login.login);
                     u.password = QString::fromLatin1(login.password);
                 }
-            u.profile = User{p.id, QString::fromUtf8(p.screenName), QString::fromUtf8(p.location),
-                             QString::fromUtf8(p.description), QString(), QString::fromLatin1(p.gender), p.verified, m_now - (400 + roll(1100)) * kDay};
+            u.profile = User{p.id,
+                             QString::fromUtf8(p.screenName),
+                             QString::fromUtf8(p.location),
+                             QString::fromUtf8(p.description),
+                             QString(),
+                             QString::fromLatin1(p.gender),
+                             p.verified,
+                             m_now - (400 + roll(1100)) * kDay};
             m_store.addUser(u);
             m_names.insert(p.id, u.profile.screenName);
             m_sentences.insert(p.id, p.sentences);
@@ -260,9 +272,13 @@ private:
                 const qint64 id = kFirstExtra + index;
                 NewUser u;
                 u.id = id;
-                u.profile = User{id, adjective + noun, kExtraCities.at(index % kExtraCities.size()),
-                                 QStringLiteral("路过的人，偶尔发发微博。"), QString(),
-                                 index % 2 ? QStringLiteral("f") : QStringLiteral("m"), false,
+                u.profile = User{id,
+                                 adjective + noun,
+                                 kExtraCities.at(index % kExtraCities.size()),
+                                 QStringLiteral("路过的人，偶尔发发微博。"),
+                                 QString(),
+                                 index % 2 ? QStringLiteral("f") : QStringLiteral("m"),
+                                 false,
                                  m_now - (30 + roll(700)) * kDay};
                 m_store.addUser(u);
                 m_names.insert(id, u.profile.screenName);
@@ -322,8 +338,8 @@ private:
     void addGroups()
     {
         const auto group = [&](qint64 owner, const char* name, const char* description, QList<qint64> members) {
-            const qint64 id = m_store.addGroup(Group{0, owner, QString::fromUtf8(name), QString::fromUtf8(description),
-                                                    m_now - roll(200) * kDay});
+            const qint64 id = m_store.addGroup(
+                Group{0, owner, QString::fromUtf8(name), QString::fromUtf8(description), m_now - roll(200) * kDay});
             for (const qint64 m : members)
                 m_store.addGroupMember(id, m);
         };
@@ -361,8 +377,10 @@ private:
         if (!topics.isEmpty() && chance(25))
             text = pick(topics) + text;
         if (chance(author == kFriendAccountId ? 45 : 15))
-            text = (chance(50) ? QString() : pick(QStringList{QStringLiteral("你看"), QStringLiteral("推荐给")}) + QLatin1Char(' '))
-                + QLatin1Char('@') + mentionFor(author) + QLatin1Char(' ') + text;
+            text =
+                (chance(50) ? QString()
+                            : pick(QStringList{QStringLiteral("你看"), QStringLiteral("推荐给")}) + QLatin1Char(' ')) +
+                QLatin1Char('@') + mentionFor(author) + QLatin1Char(' ') + text;
         if (chance(35))
             text += pick(kEmoticons);
         if (chance(10))
@@ -428,8 +446,8 @@ private:
             Status s;
             s.userId = plan.author;
             s.createdAt = plan.at;
-            s.sourceName = pick(QStringList{QStringLiteral("网页版"), QStringLiteral("手机客户端"),
-                                            QStringLiteral("Corvane HD")});
+            s.sourceName =
+                pick(QStringList{QStringLiteral("网页版"), QStringLiteral("手机客户端"), QStringLiteral("Corvane HD")});
             s.sourceUrl = m_baseUrl + QStringLiteral("/client");
             const bool repost = m_posts.size() > 20 && chance(16);
             if (repost) {
@@ -476,7 +494,8 @@ private:
         Status feedback;
         feedback.userId = kDemoAccountId;
         feedback.createdAt = m_now - 60;
-        feedback.text = QStringLiteral("@科凡微博客户端 #科凡微博HD反馈# 版本:1.1.0 横屏的时候能不能把图片显示得再大一点？[呵呵]");
+        feedback.text =
+            QStringLiteral("@科凡微博客户端 #科凡微博HD反馈# 版本:1.1.0 横屏的时候能不能把图片显示得再大一点？[呵呵]");
         feedback.sourceName = QStringLiteral("Corvane HD");
         feedback.sourceUrl = m_baseUrl + QStringLiteral("/client");
         feedback.id = m_store.addStatus(feedback);
@@ -553,10 +572,13 @@ private:
 
     void addDirectMessages()
     {
-        m_store.addDirectMessage(kFriendAccountId, kDemoAccountId, QStringLiteral("周末一起去骑行吗？"), m_now - 3 * kDay);
-        m_store.addDirectMessage(kDemoAccountId, kFriendAccountId, QStringLiteral("好啊，几点出发？"), m_now - 3 * kDay + 600);
+        m_store.addDirectMessage(kFriendAccountId, kDemoAccountId, QStringLiteral("周末一起去骑行吗？"),
+                                 m_now - 3 * kDay);
+        m_store.addDirectMessage(kDemoAccountId, kFriendAccountId, QStringLiteral("好啊，几点出发？"),
+                                 m_now - 3 * kDay + 600);
         m_store.addDirectMessage(kPhoto, kDemoAccountId, QStringLiteral("你上次拍的照片很有感觉。"), m_now - 2 * kDay);
-        m_store.addDirectMessage(kOfficialAccountId, kDemoAccountId, QStringLiteral("感谢反馈，我们会认真考虑。"), m_now - kDay);
+        m_store.addDirectMessage(kOfficialAccountId, kDemoAccountId, QStringLiteral("感谢反馈，我们会认真考虑。"),
+                                 m_now - kDay);
     }
 
     void addChannels()
@@ -569,8 +591,8 @@ private:
     {
         // Everything read, except a few new comments and mentions of the demo account.
         for (const qint64 id : m_mainIds) {
-            for (const UnreadKind kind : {UnreadKind::Comments, UnreadKind::Mentions, UnreadKind::DirectMessages,
-                                          UnreadKind::Followers})
+            for (const UnreadKind kind :
+                 {UnreadKind::Comments, UnreadKind::Mentions, UnreadKind::DirectMessages, UnreadKind::Followers})
                 m_store.resetUnread(id, kind);
         }
         const QList<Comment> comments = m_store.commentsToMe(kDemoAccountId, Paging{0, 0, 1, 4});

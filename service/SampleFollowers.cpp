@@ -21,9 +21,14 @@ int addSampleFollowers(Store& store, qint64 accountId, int count, qint64 now, qi
                 continue;
             NewUser user;
             user.id = id;
-            user.profile = User{id, QStringLiteral("粉丝%1").arg(id - firstId + 1, 4, 10, QLatin1Char('0')),
-                                QStringLiteral("北京"), QStringLiteral("关注了你。"), QString(),
-                                id % 2 ? QStringLiteral("f") : QStringLiteral("m"), false, now - 86400 * (1 + id % 300)};
+            user.profile = User{id,
+                                QStringLiteral("粉丝%1").arg(id - firstId + 1, 4, 10, QLatin1Char('0')),
+                                QStringLiteral("北京"),
+                                QStringLiteral("关注了你。"),
+                                QString(),
+                                id % 2 ? QStringLiteral("f") : QStringLiteral("m"),
+                                false,
+                                now - 86400 * (1 + id % 300)};
             store.addUser(user);
             const AvatarPair& avatar = avatars[id % kAvatars];
             store.setAvatar(id, avatar.large, avatar.small);

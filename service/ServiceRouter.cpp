@@ -24,13 +24,11 @@ SignedRequest signedPart(const ServiceRequest& request)
 } // namespace
 
 ServiceRouter::ServiceRouter(Store& store, const ServiceConfig& config)
-    : m_store(store),
-      m_config(config),
-      m_verifier(config.consumerKey, config.consumerSecret,
-                [&store](const QString& token) { return store.tokenSecret(token); },
-                [] { return QDateTime::currentSecsSinceEpoch(); }),
-      m_appConfiguration(config.baseUrl),
-      m_api(store, config.baseUrl, config.clientName),
+    : m_store(store), m_config(config), m_verifier(
+                                            config.consumerKey, config.consumerSecret,
+                                            [&store](const QString& token) { return store.tokenSecret(token); },
+                                            [] { return QDateTime::currentSecsSinceEpoch(); }),
+      m_appConfiguration(config.baseUrl), m_api(store, config.baseUrl, config.clientName),
       m_companion(store, m_appConfiguration, config.baseUrl, config.channelCount)
 {
 }
@@ -44,9 +42,9 @@ RoutedReply ServiceRouter::route(const ServiceRequest& request)
         return routed;
     }
     // The fingerprint holds the signature, so only a byte-identical resend matches it.
-    const QByteArray fingerprint = QCryptographicHash::hash(
-        request.method + '\n' + request.encodedPath + '\n' + request.authorization + '\n' + request.body,
-        QCryptographicHash::Sha256);
+    const QByteArray fingerprint = QCryptographicHash::hash(request.method + '\n' + request.encodedPath + '\n' +
+                                                                request.authorization + '\n' + request.body,
+                                                            QCryptographicHash::Sha256);
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
     if (m_faults.isResetAgain(fingerprint, nowMs)) {
         routed.fault = Fault{path, FaultKind::Reset};
@@ -55,28 +53,32 @@ RoutedReply ServiceRouter::route(const ServiceRequest& request)
     routed.fault = m_faults.take(path);
     if (routed.fault && routed.fault->kind == FaultKind::Reset)
         m_faults.rememberReset(fingerprint, nowMs);
-    if (routed.fault && (routed.fault->kind == FaultKind::Error || routed.fault->kind == FaultKind::Garble
-                         || routed.fault->kind == FaultKind::Reset))
+    if (routed.fault && (routed.fault->kind == FaultKind::Error || routed.fault->kind == FaultKind::Garble ||
+                         routed.fault->kind == FaultKind::Reset))
         return routed; // the request is not carried out; the transport answers for it
 
     try {
         if (path.startsWith(QLatin1String("companion/")))
             routed.reply = m_companion.handle(request, path.mid(10));
         else if (path.startsWith(QLatin1String("pic/")) || path.startsWith(QLatin1String("avatar/")))
-            routed.reply = request.method == "GET"
-                ? picture(path)
-                : ReplyWriter::errorReply(405, path, errors::MethodNotAllowed, QStringLiteral("method not allowed"));
+            routed.reply = request.method == "GET" ? picture(path)
+                                                   : ReplyWriter::errorReply(405, path, errors::MethodNotAllowed,
+                                                                             QStringLiteral("method not allowed"));
         else if (path == QLatin1String("client"))
-            routed.reply = page(QStringLiteral("Corvane HD"), QStringLiteral("平板上的微博客户端。此页面由本机演示服务提供。"));
+            routed.reply =
+                page(QStringLiteral("Corvane HD"), QStringLiteral("平板上的微博客户端。此页面由本机演示服务提供。"));
         else if (path.startsWith(QLatin1String("s/")))
-            routed.reply = page(QStringLiteral("演示链接"), QStringLiteral("这是演示数据里的一条链接（%1），内容由本机演示服务提供。")
-                                                            .arg(path.mid(2).toHtmlEscaped()));
+            routed.reply = page(QStringLiteral("演示链接"),
+                                QStringLiteral("这是演示数据里的一条链接（%1），内容由本机演示服务提供。")
+                                    .arg(path.mid(2).toHtmlEscaped()));
         else if (path.startsWith(QLatin1String("n/")))
-            routed.reply = page(QStringLiteral("用户主页"), QStringLiteral("@%1 的主页，由本机演示服务提供。")
-                                                          .arg(QUrl::fromPercentEncoding(path.mid(2).toUtf8()).toHtmlEscaped()));
+            routed.reply = page(QStringLiteral("用户主页"),
+                                QStringLiteral("@%1 的主页，由本机演示服务提供。")
+                                    .arg(QUrl::fromPercentEncoding(path.mid(2).toUtf8()).toHtmlEscaped()));
         else if (path.startsWith(QLatin1String("k/")))
-            routed.reply = page(QStringLiteral("话题"), QStringLiteral("话题 #%1# 的页面，由本机演示服务提供。")
-                                                      .arg(QUrl::fromPercentEncoding(path.mid(2).toUtf8()).toHtmlEscaped()));
+            routed.reply =
+                page(QStringLiteral("话题"), QStringLiteral("话题 #%1# 的页面，由本机演示服务提供。")
+                                                 .arg(QUrl::fromPercentEncoding(path.mid(2).toUtf8()).toHtmlEscaped()));
         else if (path == QLatin1String("oauth/access_token"))
             routed.reply = accessToken(request);
         else
@@ -101,15 +103,16 @@ HttpReply ServiceRouter::page(const QString& title, const QString& text)
 
 HttpReply ServiceRouter::picture(const QString& path)
 {
-    static const QRegularExpression postPicture(QStringLiteral("^pic/(thumbnail|bmiddle|large)/([0-9a-f]{1,64})\\.jpg$"));
+    static const QRegularExpression postPicture(
+        QStringLiteral("^pic/(thumbnail|bmiddle|large)/([0-9a-f]{1,64})\\.jpg$"));
     static const QRegularExpression channelPicture(QStringLiteral("^pic/channel/(\\d{1,18})\\.jpg$"));
     static const QRegularExpression avatar(QStringLiteral("^avatar/(\\d{1,19})/(50|180)\\.jpg$"));
     QByteArray bytes;
     if (const auto m = postPicture.match(path); m.hasMatch()) {
         const QString size = m.captured(1);
         bytes = m_store.picture(m.captured(2), size == QLatin1String("large")     ? PictureSize::Large
-                                              : size == QLatin1String("bmiddle") ? PictureSize::Middle
-                                                                                 : PictureSize::Thumbnail);
+                                               : size == QLatin1String("bmiddle") ? PictureSize::Middle
+                                                                                  : PictureSize::Thumbnail);
     } else if (const auto c = channelPicture.match(path); c.hasMatch()) {
         bytes = m_store.channelThumbnail(c.captured(1).toLongLong());
     } else if (const auto a = avatar.match(path); a.hasMatch()) {
@@ -130,21 +133,23 @@ HttpReply ServiceRouter::accessToken(const ServiceRequest& request)
         return ReplyWriter::errorReply(405, path, errors::MethodNotAllowed, QStringLiteral("method not allowed"));
     // The password travels only over TLS.
     if (!request.tls)
-        return ReplyWriter::errorReply(403, path, errors::HttpsRequired, QStringLiteral("the token request needs https"));
+        return ReplyWriter::errorReply(403, path, errors::HttpsRequired,
+                                       QStringLiteral("the token request needs https"));
     const OAuthVerdict verdict = m_verifier.verify(signedPart(request), false);
     if (!verdict.accepted)
         return ReplyWriter::errorReply(401, path, verdict.errorCode, verdict.reason);
     if (request.param(QStringLiteral("x_auth_mode")) != QLatin1String("client_auth"))
-        return ReplyWriter::errorReply(400, path, errors::XAuthModeWrong, QStringLiteral("x_auth_mode must be client_auth"));
+        return ReplyWriter::errorReply(400, path, errors::XAuthModeWrong,
+                                       QStringLiteral("x_auth_mode must be client_auth"));
     const std::optional<qint64> userId = m_store.checkPassword(request.param(QStringLiteral("x_auth_username")),
-                                                              request.param(QStringLiteral("x_auth_password")));
+                                                               request.param(QStringLiteral("x_auth_password")));
     if (!userId)
         return ReplyWriter::errorReply(401, path, errors::LoginRefused, QStringLiteral("user name or password wrong"));
     const TokenPair pair = m_store.issueToken(*userId);
     HttpReply reply;
     reply.contentType = "application/x-www-form-urlencoded";
-    reply.body = "oauth_token=" + oauth::percentEncode(pair.token) + "&oauth_token_secret="
-        + oauth::percentEncode(pair.secret) + "&user_id=" + QByteArray::number(*userId);
+    reply.body = "oauth_token=" + oauth::percentEncode(pair.token) +
+                 "&oauth_token_secret=" + oauth::percentEncode(pair.secret) + "&user_id=" + QByteArray::number(*userId);
     return reply;
 }
 
@@ -155,8 +160,7 @@ HttpReply ServiceRouter::api(const ServiceRequest& request, const QString& path,
         return ReplyWriter::errorReply(404, path, errors::NoSuchOperation, QStringLiteral("no such operation"));
     case MicroblogApi::Match::WrongMethod:
         return ReplyWriter::errorReply(405, path, errors::MethodNotAllowed, QStringLiteral("method not allowed here"));
-    case MicroblogApi::Match::Found:
-        break;
+    case MicroblogApi::Match::Found: break;
     }
     const OAuthVerdict verdict = m_verifier.verify(signedPart(request), true);
     if (!verdict.accepted)
@@ -226,7 +230,8 @@ HttpReply ServiceRouter::control(const ServiceRequest& request, const QString& p
             lines.append(key + QLatin1Char('=') + value);
         return answer(200, lines.join(QLatin1Char('\n')));
     }
-    return answer(404, QStringLiteral("control requests: GET health, GET/POST faults, POST faults/clear, GET/POST app-info"));
+    return answer(
+        404, QStringLiteral("control requests: GET health, GET/POST faults, POST faults/clear, GET/POST app-info"));
 }
 
 } // namespace service

@@ -17,7 +17,7 @@ struct ServiceConfig {
     QString consumerKey = QStringLiteral("2840021517");
     QString consumerSecret = QStringLiteral("6f1c0b7e9a3d4c52b8e1f0a7d6c5b4a3");
     QString clientName = QStringLiteral("Corvane HD");
-    QString baseUrl; // "http://127.0.0.1:<port>"
+    QString baseUrl;      // "http://127.0.0.1:<port>"
     int channelCount = 4; // how many of the store's channels the companion lists
 };
 

@@ -47,14 +47,9 @@ void resetConnection(QTcpSocket* socket)
 
 } // namespace
 
-StandInServer::StandInServer(ServiceRouter& router, QObject* parent) : QAbstractHttpServer(parent), m_router(router)
-{
-}
+StandInServer::StandInServer(ServiceRouter& router, QObject* parent) : QAbstractHttpServer(parent), m_router(router) {}
 
-void StandInServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socket)
-{
-    resetConnection(socket);
-}
+void StandInServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) { resetConnection(socket); }
 
 bool StandInServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSocket* socket)
 {
@@ -77,7 +72,8 @@ bool StandInServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
     if (mediaType == "application/x-www-form-urlencoded") {
         request.form = oauth::parseFormEncoded(request.body);
         routed = m_router.route(request);
-    } else if (mediaType == "multipart/form-data" && !parseMultipart(request.contentType, request.body, &request.multipart)) {
+    } else if (mediaType == "multipart/form-data" &&
+               !parseMultipart(request.contentType, request.body, &request.multipart)) {
         routed.reply = ReplyWriter::errorReply(400, request.path, errors::ParameterInvalid,
                                                QStringLiteral("multipart body unreadable"));
     } else {
@@ -132,9 +128,7 @@ bool StandInServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
             body.truncate(body.size() / 2);
             dropAfterWrite = true;
             break;
-        case FaultKind::Slow:
-            delayMs = fault.delayMs;
-            break;
+        case FaultKind::Slow: delayMs = fault.delayMs; break;
         }
     }
 

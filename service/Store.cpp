@@ -24,15 +24,9 @@ constexpr const char* kCommentColumns =
 constexpr const char* kUserColumns =
     "u.id, u.screen_name, u.location, u.description, u.url, u.gender, u.verified, u.created_at";
 
-QVariant nullable(qint64 id)
-{
-    return id ? QVariant(id) : QVariant();
-}
+QVariant nullable(qint64 id) { return id ? QVariant(id) : QVariant(); }
 
-QVariant nullable(const QString& text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
+QVariant nullable(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
 QString randomHex(int bytes)
 {
@@ -44,8 +38,7 @@ QString randomHex(int bytes)
 // "@name" runs in a text: letters (Chinese included), digits, "_" and "-".
 QStringList mentionedNames(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("@([\\w\\-]+)"),
-                                       QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression re(QStringLiteral("@([\\w\\-]+)"), QRegularExpression::UseUnicodePropertiesOption);
     QStringList names;
     for (auto it = re.globalMatch(text); it.hasNext();)
         names.append(it.next().captured(1));
@@ -53,21 +46,16 @@ QStringList mentionedNames(const QString& text)
     return names;
 }
 
-int offsetOf(int page, int count)
-{
-    return (std::max(page, 1) - 1) * count;
-}
+int offsetOf(int page, int count) { return (std::max(page, 1) - 1) * count; }
 
 // The first row read, if any.
-template <typename Row>
-std::optional<Row> firstOf(const QList<Row>& rows)
+template <typename Row> std::optional<Row> firstOf(const QList<Row>& rows)
 {
     return rows.isEmpty() ? std::nullopt : std::optional<Row>(rows.first());
 }
 
 // Every row `st` returns, each made by `row`.
-template <typename Read>
-auto readAll(Statement& st, Read row)
+template <typename Read> auto readAll(Statement& st, Read row)
 {
     QList<decltype(row(st))> rows;
     while (st.next())
@@ -99,13 +87,13 @@ Status statusRow(const Statement& st)
 Comment commentRow(const Statement& st)
 {
     return Comment{st.integer(0), st.integer(1), st.integer(2), st.integer(3),
-                   st.text(4), st.text(5), st.text(6), st.integer(7)};
+                   st.text(4),    st.text(5),    st.text(6),    st.integer(7)};
 }
 
 User userRow(const Statement& st)
 {
-    return User{st.integer(0), st.text(1), st.text(2), st.text(3),
-                st.text(4), st.text(5), st.integer(6) != 0, st.integer(7)};
+    return User{st.integer(0), st.text(1), st.text(2),         st.text(3),
+                st.text(4),    st.text(5), st.integer(6) != 0, st.integer(7)};
 }
 
 constexpr const char* kGroupSelect = "SELECT id, owner_id, name, description, created_at FROM groups ";
@@ -125,10 +113,7 @@ constexpr const char* kMentionsOfUser = "s.id IN (SELECT status_id FROM mentions
 
 } // namespace
 
-Store::Store(const QString& path) : m_db(path)
-{
-    createSchema();
-}
+Store::Store(const QString& path) : m_db(path) { createSchema(); }
 
 void Store::createSchema()
 {
@@ -182,10 +167,7 @@ CREATE TABLE IF NOT EXISTS avatars(user_id INTEGER PRIMARY KEY, large BLOB NOT N
 )SQL");
 }
 
-qint64 Store::now() const
-{
-    return QDateTime::currentSecsSinceEpoch();
-}
+qint64 Store::now() const { return QDateTime::currentSecsSinceEpoch(); }
 
 bool Store::isSeeded()
 {
@@ -224,10 +206,10 @@ void Store::addUser(const NewUser& user)
 {
     const User& p = user.profile;
     m_db.prepare("INSERT INTO users(id, login, password_hash, screen_name, location, description, url, "
-                "gender, verified, created_at) VALUES(?,?,?,?,?,?,?,?,?,?)")
+                 "gender, verified, created_at) VALUES(?,?,?,?,?,?,?,?,?,?)")
         .bindAll({user.id, nullable(user.login.trimmed().toLower()),
-                  user.login.isEmpty() ? QVariant() : QVariant(hashPassword(user.password)),
-                  p.screenName, p.location, p.description, p.url, p.gender, p.verified ? 1 : 0, p.createdAt ? p.createdAt : now()})
+                  user.login.isEmpty() ? QVariant() : QVariant(hashPassword(user.password)), p.screenName, p.location,
+                  p.description, p.url, p.gender, p.verified ? 1 : 0, p.createdAt ? p.createdAt : now()})
         .run();
 }
 
@@ -240,8 +222,8 @@ std::optional<User> Store::user(qint64 id)
 
 std::optional<User> Store::userByScreenName(const QString& screenName)
 {
-    auto st = m_db.prepare(
-        (QByteArray("SELECT ") + kUserColumns + " FROM users u WHERE u.screen_name = ?").constData());
+    auto st =
+        m_db.prepare((QByteArray("SELECT ") + kUserColumns + " FROM users u WHERE u.screen_name = ?").constData());
     st.bindAll({screenName});
     return firstOf(readAll(st, userRow));
 }
@@ -279,14 +261,13 @@ qint64 Store::followersCount(qint64 userId)
 qint64 Store::favouritesCount(qint64 userId)
 {
     return m_db.scalar("SELECT COUNT(*) FROM favorites f JOIN statuses s ON s.id = f.status_id "
+                       // clang-format off
                       "WHERE f.user_id = ? AND s.deleted = 0",
                       {userId});
+    // clang-format on
 }
 
-std::optional<Status> Store::latestStatus(qint64 userId)
-{
-    return firstOf(userTimeline(userId, Paging{0, 0, 1, 1}));
-}
+std::optional<Status> Store::latestStatus(qint64 userId) { return firstOf(userTimeline(userId, Paging{0, 0, 1, 1})); }
 
 // ---- tokens ---------------------------------------------------------------------------------
 
@@ -324,16 +305,15 @@ qint64 Store::addStatus(const Status& s)
 {
     const qint64 id = s.id ? s.id : nextId("statuses", kFirstStatusId);
     m_db.prepare("INSERT INTO statuses(id, user_id, created_at, text, source_name, source_url, "
-                "retweeted_id, in_reply_to_status_id, picture_id, latitude, longitude) "
-                "VALUES(?,?,?,?,?,?,?,?,?,?,?)")
+                 "retweeted_id, in_reply_to_status_id, picture_id, latitude, longitude) "
+                 "VALUES(?,?,?,?,?,?,?,?,?,?,?)")
         .bindAll({id, s.userId, s.createdAt ? s.createdAt : now(), s.text, s.sourceName, s.sourceUrl,
                   nullable(s.retweetedId), nullable(s.inReplyToStatusId), nullable(s.pictureId),
-                  s.latitude ? QVariant(*s.latitude) : QVariant(),
-                  s.longitude ? QVariant(*s.longitude) : QVariant()})
+                  s.latitude ? QVariant(*s.latitude) : QVariant(), s.longitude ? QVariant(*s.longitude) : QVariant()})
         .run();
     for (const QString& name : mentionedNames(s.text)) {
         m_db.prepare("INSERT OR IGNORE INTO mentions(user_id, status_id) "
-                    "SELECT id, ? FROM users WHERE screen_name = ? AND id != ?")
+                     "SELECT id, ? FROM users WHERE screen_name = ? AND id != ?")
             .bindAll({id, name, s.userId})
             .run();
     }
@@ -367,8 +347,7 @@ void bindPaging(Statement& st, const Paging& p)
 
 } // namespace
 
-QList<Status> Store::pagedStatuses(const char* condition, std::initializer_list<QVariant> values,
-                                   const Paging& paging)
+QList<Status> Store::pagedStatuses(const char* condition, std::initializer_list<QVariant> values, const Paging& paging)
 {
     auto st = m_db.prepare(
         (QByteArray("SELECT ") + kStatusColumns + " FROM statuses s WHERE s.deleted = 0 AND " + condition + kPagedById)
@@ -403,21 +382,21 @@ QList<Status> Store::groupTimeline(qint64 groupId, const Paging& paging, GroupFe
 
 QList<Status> Store::favorites(qint64 userId, int page, int count)
 {
-    auto st = m_db.prepare((QByteArray("SELECT ") + kStatusColumns
-                           + " FROM favorites f JOIN statuses s ON s.id = f.status_id "
-                             "WHERE f.user_id = ? AND s.deleted = 0 "
-                             "ORDER BY f.created_at DESC, s.id DESC LIMIT ? OFFSET ?")
-                              .constData());
+    auto st = m_db.prepare((QByteArray("SELECT ") + kStatusColumns +
+                            " FROM favorites f JOIN statuses s ON s.id = f.status_id "
+                            "WHERE f.user_id = ? AND s.deleted = 0 "
+                            "ORDER BY f.created_at DESC, s.id DESC LIMIT ? OFFSET ?")
+                               .constData());
     st.bindAll({userId, count, offsetOf(page, count)});
     return readAll(st, statusRow);
 }
 
 QList<Status> Store::search(const QString& query, int page, int count)
 {
-    auto st = m_db.prepare((QByteArray("SELECT ") + kStatusColumns
-                           + " FROM statuses s WHERE s.deleted = 0 AND instr(s.text, ?) > 0 "
-                             "ORDER BY s.id DESC LIMIT ? OFFSET ?")
-                              .constData());
+    auto st = m_db.prepare((QByteArray("SELECT ") + kStatusColumns +
+                            " FROM statuses s WHERE s.deleted = 0 AND instr(s.text, ?) > 0 "
+                            "ORDER BY s.id DESC LIMIT ? OFFSET ?")
+                               .constData());
     st.bindAll({query, count, offsetOf(page, count)});
     return readAll(st, statusRow);
 }
@@ -438,9 +417,9 @@ qint64 Store::addComment(const Comment& c)
 {
     const qint64 id = c.id ? c.id : nextId("comments", kFirstCommentId);
     m_db.prepare("INSERT INTO comments(id, status_id, user_id, created_at, text, source_name, source_url, "
-                "reply_comment_id) VALUES(?,?,?,?,?,?,?,?)")
-        .bindAll({id, c.statusId, c.userId, c.createdAt ? c.createdAt : now(), c.text, c.sourceName,
-                  c.sourceUrl, nullable(c.replyCommentId)})
+                 "reply_comment_id) VALUES(?,?,?,?,?,?,?,?)")
+        .bindAll({id, c.statusId, c.userId, c.createdAt ? c.createdAt : now(), c.text, c.sourceName, c.sourceUrl,
+                  nullable(c.replyCommentId)})
         .run();
     return id;
 }
@@ -454,9 +433,9 @@ std::optional<Comment> Store::comment(qint64 id)
 
 QList<Comment> Store::comments(qint64 statusId, int page, int count)
 {
-    auto st = m_db.prepare((QByteArray("SELECT ") + kCommentColumns
-                           + " FROM comments c WHERE c.status_id = ? ORDER BY c.id DESC LIMIT ? OFFSET ?")
-                              .constData());
+    auto st = m_db.prepare((QByteArray("SELECT ") + kCommentColumns +
+                            " FROM comments c WHERE c.status_id = ? ORDER BY c.id DESC LIMIT ? OFFSET ?")
+                               .constData());
     st.bindAll({statusId, count, offsetOf(page, count)});
     return readAll(st, commentRow);
 }
@@ -464,8 +443,8 @@ QList<Comment> Store::comments(qint64 statusId, int page, int count)
 QList<Comment> Store::commentsToMe(qint64 userId, const Paging& paging)
 {
     auto st = m_db.prepare(
-        (QByteArray("SELECT ") + kCommentColumns + kCommentsToUser
-         + " AND (?90 = 0 OR c.id > ?90) AND (?91 = 0 OR c.id <= ?91) ORDER BY c.id DESC LIMIT ?92 OFFSET ?93")
+        (QByteArray("SELECT ") + kCommentColumns + kCommentsToUser +
+         " AND (?90 = 0 OR c.id > ?90) AND (?91 = 0 OR c.id <= ?91) ORDER BY c.id DESC LIMIT ?92 OFFSET ?93")
             .constData());
     st.bind(1, userId);
     bindPaging(st, paging);
@@ -512,7 +491,7 @@ bool Store::unfollow(qint64 followerId, qint64 followeeId)
         return false;
     // Someone no longer followed leaves the follower's groups too.
     m_db.prepare("DELETE FROM group_members WHERE user_id = ? AND group_id IN "
-                "(SELECT id FROM groups WHERE owner_id = ?)")
+                 "(SELECT id FROM groups WHERE owner_id = ?)")
         .bindAll({followeeId, followerId})
         .run();
     return true;
@@ -521,8 +500,10 @@ bool Store::unfollow(qint64 followerId, qint64 followeeId)
 bool Store::isFollowing(qint64 followerId, qint64 followeeId)
 {
     return m_db.scalar("SELECT COUNT(*) FROM follows WHERE follower_id = ? AND followee_id = ?",
+                       // clang-format off
                       {followerId, followeeId})
         > 0;
+    // clang-format on
 }
 
 QList<User> Store::usersPage(const char* fromClause, qint64 id, int offset, int count)
@@ -620,15 +601,15 @@ UnreadCounts Store::unread(qint64 userId)
     };
     UnreadCounts counts;
     counts.comments = m_db.scalar((QByteArray("SELECT COUNT(*)") + kCommentsToUser + " AND c.id > ?2").constData(),
-                                 {userId, mark(UnreadKind::Comments)});
+                                  {userId, mark(UnreadKind::Comments)});
     counts.mentions = m_db.scalar(
         (QByteArray("SELECT COUNT(*) FROM statuses s WHERE s.deleted = 0 AND ") + kMentionsOfUser + " AND s.id > ?2")
             .constData(),
         {userId, mark(UnreadKind::Mentions)});
     counts.directMessages = m_db.scalar("SELECT COUNT(*) FROM direct_messages WHERE recipient_id = ? AND id > ?",
-                                       {userId, mark(UnreadKind::DirectMessages)});
+                                        {userId, mark(UnreadKind::DirectMessages)});
     counts.followers = m_db.scalar("SELECT COUNT(*) FROM follows WHERE followee_id = ? AND created_at > ?",
-                                  {userId, mark(UnreadKind::Followers)});
+                                   {userId, mark(UnreadKind::Followers)});
     return counts;
 }
 
@@ -682,7 +663,7 @@ void Store::setAvatar(qint64 userId, const QByteArray& large, const QByteArray& 
 QByteArray Store::avatar(qint64 userId, bool large)
 {
     auto st = m_db.prepare(large ? "SELECT large FROM avatars WHERE user_id = ?"
-                                : "SELECT small FROM avatars WHERE user_id = ?");
+                                 : "SELECT small FROM avatars WHERE user_id = ?");
     st.bindAll({userId});
     return st.next() ? st.blob(0) : QByteArray();
 }

@@ -36,9 +36,9 @@ struct Status {
     QString text;
     QString sourceName;
     QString sourceUrl;
-    qint64 retweetedId = 0;      // the quoted post of a repost, 0 for none
+    qint64 retweetedId = 0; // the quoted post of a repost, 0 for none
     qint64 inReplyToStatusId = 0;
-    QString pictureId;           // empty without a picture
+    QString pictureId; // empty without a picture
     std::optional<double> latitude;
     std::optional<double> longitude;
     bool deleted = false;
@@ -66,8 +66,8 @@ struct Group {
 struct Channel {
     qint64 id = 0;
     QString title;
-    qint64 userId = 0;     // the account whose home timeline the channel shows
-    QString token;         // that account's access token
+    qint64 userId = 0; // the account whose home timeline the channel shows
+    QString token;     // that account's access token
 };
 
 struct TokenPair {

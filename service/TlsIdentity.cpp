@@ -54,8 +54,8 @@ bool makeIdentity(QByteArray* certificatePem, QByteArray* keyPem)
     X509_NAME* name = X509_get_subject_name(cert.get());
     X509_NAME_add_entry_by_txt(name, "O", MBSTRING_UTF8,
                                reinterpret_cast<const unsigned char*>("Corvane HD stand-in service"), -1, -1, 0);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("127.0.0.1"),
-                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
     X509_set_issuer_name(cert.get(), name);
     if (!addExtension(cert.get(), NID_basic_constraints, "critical,CA:FALSE") ||
         !addExtension(cert.get(), NID_key_usage, "critical,digitalSignature") ||
@@ -68,8 +68,8 @@ bool makeIdentity(QByteArray* certificatePem, QByteArray* keyPem)
 
     BioPtr certBio(BIO_new(BIO_s_mem()));
     BioPtr keyBio(BIO_new(BIO_s_mem()));
-    if (PEM_write_bio_X509(certBio.get(), cert.get()) != 1
-        || PEM_write_bio_PrivateKey(keyBio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1)
+    if (PEM_write_bio_X509(certBio.get(), cert.get()) != 1 ||
+        PEM_write_bio_PrivateKey(keyBio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1)
         return false;
     *certificatePem = bioBytes(certBio.get());
     *keyPem = bioBytes(keyBio.get());
@@ -110,8 +110,8 @@ std::optional<TlsIdentity> loadOrCreateTlsIdentity(const QString& dataDir, QStri
 
     if (!QFile::exists(identity.certificatePath) || !QFile::exists(identity.keyPath) ||
         isAuthority(readFile(identity.certificatePath))) {
-        if (!QDir().mkpath(folder)
-            || !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        if (!QDir().mkpath(folder) ||
+            !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
             *error = QStringLiteral("cannot make the folder %1").arg(folder);
             return std::nullopt;
         }
@@ -122,10 +122,10 @@ std::optional<TlsIdentity> loadOrCreateTlsIdentity(const QString& dataDir, QStri
             return std::nullopt;
         }
         // The key first: a certificate without its key would look complete at the next start.
-        if (!writeFile(identity.keyPath, keyPem, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-            || !writeFile(identity.certificatePath, certificatePem,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                              | QFileDevice::ReadOther)) {
+        if (!writeFile(identity.keyPath, keyPem, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+            !writeFile(identity.certificatePath, certificatePem,
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                           QFileDevice::ReadOther)) {
             *error = QStringLiteral("cannot write the certificate into %1").arg(folder);
             return std::nullopt;
         }
@@ -134,7 +134,8 @@ std::optional<TlsIdentity> loadOrCreateTlsIdentity(const QString& dataDir, QStri
     const QSslCertificate certificate(readFile(identity.certificatePath), QSsl::Pem);
     const QSslKey key(readFile(identity.keyPath), QSsl::Ec, QSsl::Pem);
     if (certificate.isNull() || key.isNull()) {
-        *error = QStringLiteral("the certificate or key in %1 cannot be read; remove both to make new ones").arg(folder);
+        *error =
+            QStringLiteral("the certificate or key in %1 cannot be read; remove both to make new ones").arg(folder);
         return std::nullopt;
     }
     identity.configuration = QSslConfiguration::defaultConfiguration();

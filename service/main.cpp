@@ -72,7 +72,8 @@ int main(int argc, char* argv[])
                                         QStringLiteral("N"), QStringLiteral("18080"));
     const QCommandLineOption dataOption(
         QStringLiteral("data"), QStringLiteral("Data folder (database, certificate, key)."), QStringLiteral("DIR"),
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("corvane-service")));
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+            .filePath(QStringLiteral("corvane-service")));
     const QCommandLineOption faultOption(
         QStringLiteral("fault"),
         QStringLiteral("A fault for the next replies of a path, e.g. path=statuses/home_timeline.xml,kind=drop,count=2 "
@@ -163,7 +164,8 @@ int main(int argc, char* argv[])
         if (!store.isSeeded())
             service::seedSampleData(store, config.baseUrl, QDateTime::currentSecsSinceEpoch(), archivePosts);
         service::ensureSampleChannels(store, channelCount);
-        service::addSampleFollowers(store, service::kDemoAccountId, sampleFollowers, QDateTime::currentSecsSinceEpoch());
+        service::addSampleFollowers(store, service::kDemoAccountId, sampleFollowers,
+                                    QDateTime::currentSecsSinceEpoch());
 
         service::ServiceRouter router(store, config);
         for (const service::Fault& fault : faults)

@@ -1,8 +1,8 @@
 #include "cells/WeiboCell.h"
 
+#include "Record.h"
 #include "controls/Button.h"
 #include "images/Image.h"
-#include "Record.h"
 
 #include <QUrl>
 
@@ -47,7 +47,8 @@ WeiboCell::WeiboCell(kit::TableViewCellStyle style, const QString& reuseIdentifi
     avatarButton->setBackgroundImage(shadow, kit::ControlStateNormal);
     avatarButton->setBackgroundImage(shadow, kit::ControlStateHighlighted);
     // The button belongs to this cell's content view, so it never outlives the cell.
-    avatarButton->addTarget(this, [this](kit::Control*) { onButtonAvatarTouched(); }, kit::ControlEventTouchUpInside);
+    avatarButton->addTarget(
+        this, [this](kit::Control*) { onButtonAvatarTouched(); }, kit::ControlEventTouchUpInside);
     content->addSubview(avatarButton);
 
     m_pictureFrame = std::make_shared<kit::ImageView>(QRectF(360, 10, 105, 118));

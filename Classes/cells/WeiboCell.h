@@ -2,11 +2,11 @@
 // A row of a post list: the avatar with its tappable frame, the picture frame and thumbnail as
 // real views, and one drawing view for every text. The row's layout comes from the height keys
 // the row-height routine wrote into the record.
-#include "lists/TableViewCell.h"
-#include "common/UIImageViewWithCache.h"
-#include "images/WebImageView.h"
 #include "cells/WeiboCellDelegate.h"
 #include "cells/WeiboCellView.h"
+#include "common/UIImageViewWithCache.h"
+#include "images/WebImageView.h"
+#include "lists/TableViewCell.h"
 
 #include <QVariantMap>
 

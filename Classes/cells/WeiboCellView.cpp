@@ -1,11 +1,11 @@
 #include "cells/WeiboCellView.h"
 
-#include "common/AppUtilMetrics.h"
-#include "images/Image.h"
-#include "views/Painter.h"
 #include "Record.h"
-#include "text/Text.h"
+#include "common/AppUtilMetrics.h"
 #include "core/util.h"
+#include "images/Image.h"
+#include "text/Text.h"
+#include "views/Painter.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ void WeiboCellView::drawRect(kit::Painter& painter, const QRectF&)
 
     const QString time = convertToTime(kit::str(mInfo, QStringLiteral("created_at")));
     const double timeWidth = itemWidth(time);
-    kit::drawInRect(time, painter, QRectF(450 - timeWidth, 10, timeWidth, 12), smallFont(), LineBreakMode::CharacterWrap);
+    kit::drawInRect(time, painter, QRectF(450 - timeWidth, 10, timeWidth, 12), smallFont(),
+                    LineBreakMode::CharacterWrap);
 
     // The texts take the boxes their heights were measured for.
     AppUtil::drawRowText(AppUtil::weiboDisplayText(mInfo), painter, QRectF(70, 35, hasPic ? 288 : 380, textHeight));
@@ -79,8 +80,9 @@ void WeiboCellView::drawRect(kit::Painter& painter, const QRectF&)
 
     if (mInfo.contains(QStringLiteral("crNum"))) {
         const QVariantMap counts = kit::rec(mInfo, QStringLiteral("crNum"));
-        const QString line = QStringLiteral("转发(%1) | 评论(%2)")
-            .arg(kit::str(counts, QStringLiteral("rt")), kit::str(counts, QStringLiteral("comments")));
+        const QString line =
+            QStringLiteral("转发(%1) | 评论(%2)")
+                .arg(kit::str(counts, QStringLiteral("rt")), kit::str(counts, QStringLiteral("comments")));
         const double width = itemWidth(line);
         kit::drawInRect(line, painter, QRectF(450 - width, sourceY, 146, 14), smallFont(), LineBreakMode::WordWrap);
     }

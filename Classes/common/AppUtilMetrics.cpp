@@ -1,10 +1,10 @@
 // Row-height metrics of the post and comment lists, and the stack title bar.
 #include "common/AppUtilMetrics.h"
 
+#include "Record.h"
 #include "images/Image.h"
 #include "images/ImageView.h"
 #include "text/Label.h"
-#include "Record.h"
 #include "text/Text.h"
 #include "views/View.h"
 
@@ -90,8 +90,7 @@ bool sameShared(const QVariant* now, const QVariant& then)
     case QMetaType::QVariantMap:
         return static_cast<const QVariantMap*>(now->constData())
             ->isSharedWith(*static_cast<const QVariantMap*>(then.constData()));
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -147,8 +146,8 @@ int AppUtil::calcHeightForWeibo(QVariantMap& record)
     if (const QVariant* measured = valueIn(record, measuredKey());
         measured && measured->typeId() == QMetaType::QVariantList) {
         const auto& parts = *static_cast<const QVariantList*>(measured->constData());
-        if (parts.size() == MeasuredParts && sameShared(text, parts[MeasuredText])
-            && sameShared(quotedValue, parts[MeasuredQuoted]) && parts[MeasuredPicture].toBool() == pic)
+        if (parts.size() == MeasuredParts && sameShared(text, parts[MeasuredText]) &&
+            sameShared(quotedValue, parts[MeasuredQuoted]) && parts[MeasuredPicture].toBool() == pic)
             return parts[MeasuredHeight].toInt();
     }
     const int total = measureWeiboRow(record, pic);

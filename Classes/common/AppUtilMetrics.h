@@ -10,7 +10,7 @@ class QRectF;
 namespace kit {
 class Painter;
 class View;
-}
+} // namespace kit
 
 namespace AppUtil {
 

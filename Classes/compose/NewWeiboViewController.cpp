@@ -3,9 +3,9 @@
 #include "AppConfig.h"
 #include "core/AppUtil.h"
 #include "core/AppVars.h"
+#include "core/util.h"
 #include "shell/CorvaneHDAppDelegate.h"
 #include "shell/RootViewController.h"
-#include "core/util.h"
 
 #include "controls/Button.h"
 #include "images/Image.h"
@@ -80,8 +80,8 @@ void NewWeiboViewController::viewDidLoad()
     kit::ViewController::viewDidLoad();
     const double screenWidth = kit::Screen::mainScreen().bounds().width();
     view()->setFrame(QRectF((screenWidth - kWidth) / 2, 200, kWidth, kHeight));
-    view()->setAutoresizingMask(kit::AutoresizingFlexibleLeftMargin | kit::AutoresizingFlexibleRightMargin
-                                | kit::AutoresizingFlexibleBottomMargin);
+    view()->setAutoresizingMask(kit::AutoresizingFlexibleLeftMargin | kit::AutoresizingFlexibleRightMargin |
+                                kit::AutoresizingFlexibleBottomMargin);
     view()->setBackgroundColor(kit::Color::clearColor());
     buildViewTree();
     AppVars* vars = AppVars::standardVars();

@@ -8,10 +8,10 @@
 // Every showing (updateView) starts a new compose session. A send belongs to the session that
 // started it: its reply shows its own message and tells its own invoker (when still alive), but
 // changes nothing of a later session.
+#include "QXTwitterEngine.h"
 #include "compose/AtCacheUsersViewController.h"
 #include "compose/FunnyFaceViewController.h"
 #include "compose/ImageUploadPreviewController.h"
-#include "QXTwitterEngine.h"
 
 #include "images/ImagePicker.h"
 #include "net/DataDownload.h"

@@ -19,6 +19,7 @@ struct Emoticon {
 // replacement (a private-use character) never completes another code: replacing every occurrence
 // in one pass gives what replacing the codes one after the other gives.
 constexpr std::array<Emoticon, 25> kEmoticons{{
+    // clang-format off
     {u"[呵呵]", 0xE056}, {u"[嘻嘻]", 0xE057}, {u"[哈哈]", 0xE415}, {u"[爱你]", 0xE418},
     {u"[泪]", 0xE411},   {u"[怒]", 0xE416},   {u"[汗]", 0xE108},   {u"[衰]", 0xE107},
     {u"[花心]", 0xE106}, {u"[鼓掌]", 0xE41F}, {u"[失望]", 0xE058}, {u"[亲亲]", 0xE417},
@@ -26,6 +27,7 @@ constexpr std::array<Emoticon, 25> kEmoticons{{
     {u"[ok]", 0xE420},   {u"[蛋糕]", 0xE34B}, {u"[心]", 0xE022},   {u"[伤心]", 0xE023},
     {u"[钟]", 0xE026},   {u"[猪头]", 0xE10B}, {u"[话筒]", 0xE03C}, {u"[月亮]", 0xE04C},
     {u"[太阳]", 0xE04A},
+    // clang-format on
 }};
 
 constexpr qsizetype kLongestCode = 6; // "[good]"
@@ -76,10 +78,7 @@ QString AppUtil::replaceWeiboEmotionsToEmoji(const QString& text)
     return result;
 }
 
-QString AppUtil::devicePlatform()
-{
-    return kit::hardwareModel();
-}
+QString AppUtil::devicePlatform() { return kit::hardwareModel(); }
 
 QString AppUtil::weiboDisplayText(const QVariantMap& status)
 {
@@ -88,9 +87,9 @@ QString AppUtil::weiboDisplayText(const QVariantMap& status)
 
 QString AppUtil::quotedWeiboText(const QVariantMap& quotedStatus)
 {
-    return QStringLiteral("@%1：%2")
-        .arg(kit::str(kit::rec(quotedStatus, QStringLiteral("user")), QStringLiteral("screen_name")),
-             weiboDisplayText(quotedStatus));
+    return QStringLiteral("@%1：%2").arg(
+        kit::str(kit::rec(quotedStatus, QStringLiteral("user")), QStringLiteral("screen_name")),
+        weiboDisplayText(quotedStatus));
 }
 
 QString AppUtil::repliedWeiboText(const QVariantMap& commentedStatus)
@@ -99,9 +98,6 @@ QString AppUtil::repliedWeiboText(const QVariantMap& commentedStatus)
     return text.isEmpty() ? text : QStringLiteral("回复：") + text;
 }
 
-QString AppUtil::stringWithNewUUID()
-{
-    return kit::newUuidString();
-}
+QString AppUtil::stringWithNewUUID() { return kit::newUuidString(); }
 
 QString AppUtil::networkFailedMessage() { return QStringLiteral("联网失败，请检查您的网络是否正常"); }

@@ -1,8 +1,8 @@
 #include "core/AppUtil.h"
 
-#include "core/AppVars.h"
 #include "CredentialStore.h"
 #include "UserDefaults.h"
+#include "core/AppVars.h"
 
 namespace {
 const QString kUserInfoKey = QStringLiteral("appUserLoginInfo");

@@ -44,15 +44,9 @@ CacheManager* CacheManager::getManager(const QString& cacheId)
 
 void CacheManager::resetForTesting() { shared().reset(); }
 
-CacheManager::CacheManager(const QString& cacheId) : m_cacheId(cacheId)
-{
-    mItems.append(loadItemsFromFile());
-}
+CacheManager::CacheManager(const QString& cacheId) : m_cacheId(cacheId) { mItems.append(loadItemsFromFile()); }
 
-QString CacheManager::filePath() const
-{
-    return kit::Folders::documents() + "/cache_" + m_cacheId;
-}
+QString CacheManager::filePath() const { return kit::Folders::documents() + "/cache_" + m_cacheId; }
 
 QVariantList CacheManager::loadItemsFromFile()
 {

@@ -14,15 +14,12 @@ void record(const QString& event)
 {
     QFile file(UsageReporter::logFilePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return;  // statistics are best effort; a full disk must not disturb the application
+        return; // statistics are best effort; a full disk must not disturb the application
     QTextStream out(&file);
     out << kit::Clock::current().currentDateTime().toUTC().toString(Qt::ISODate) << ' ' << event << '\n';
 }
 
-QString keyFromDelegate()
-{
-    return g_delegate ? g_delegate->appKey() : QString();
-}
+QString keyFromDelegate() { return g_delegate ? g_delegate->appKey() : QString(); }
 } // namespace
 
 void UsageReporter::setDelegate(UsageReporterDelegate* delegate)

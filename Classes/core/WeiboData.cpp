@@ -1,10 +1,10 @@
 #include "core/WeiboData.h"
 
-#include "core/AppVars.h"
 #include "Folders.h"
-#include "core/GetPinyin.h"
 #include "Log.h"
 #include "Record.h"
+#include "core/AppVars.h"
+#include "core/GetPinyin.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,10 +20,7 @@ std::unique_ptr<WeiboData>& sharedStore()
     return store;
 }
 
-QString currentUserId()
-{
-    return kit::str(AppVars::standardVars()->userInfo(), QStringLiteral("id"));
-}
+QString currentUserId() { return kit::str(AppVars::standardVars()->userInfo(), QStringLiteral("id")); }
 
 // The id comes from the service and names a file, so only digits may reach the path: nothing
 // else can point outside the documents folder. Empty when the id cannot name a store.
@@ -115,8 +112,7 @@ void WeiboData::assureUserName(const QString& userId)
     store = std::make_unique<WeiboData>(currentUserId());
 }
 
-WeiboData::WeiboData(const QString& userId)
-    : m_userName(userId)
+WeiboData::WeiboData(const QString& userId) : m_userName(userId)
 {
     const QString path = databasePathForUser(userId);
     if (path.isEmpty())
@@ -130,10 +126,7 @@ WeiboData::WeiboData(const QString& userId)
     }
 }
 
-WeiboData::~WeiboData()
-{
-    sqlite3_close(m_db);
-}
+WeiboData::~WeiboData() { sqlite3_close(m_db); }
 
 void WeiboData::createEditableCopyOfDatabaseIfNeededForUser(const QString& userId)
 {
@@ -165,7 +158,7 @@ void WeiboData::insertUser2AtCache(const QVariantMap& user)
         return;
 
     Statement stmt(m_db, "insert into at_users (uid,nick,portrait,vip,FirstLetter,pinyinFirstLetters) "
-                        "values (?,?,?,?,?,?)");
+                         "values (?,?,?,?,?,?)");
     if (!stmt)
         return;
     stmt.bindText(1, uid);

@@ -32,7 +32,8 @@ QString convertToTime(const QString& createdAt)
             const int minutes = std::max(1, int(-seconds) / 60);
             // The format comes from the table: fill its number without printf so that no entry
             // can make it read arguments that are not there.
-            return kit::localizedString(QStringLiteral("%d分钟前")).replace(QStringLiteral("%d"), QString::number(minutes));
+            return kit::localizedString(QStringLiteral("%d分钟前"))
+                .replace(QStringLiteral("%d"), QString::number(minutes));
         }
         return kit::formatDate(date, kit::localizedString(QStringLiteral("'今天'HH:mm")));
     }

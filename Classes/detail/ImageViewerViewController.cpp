@@ -9,8 +9,8 @@
 #include <Localization.h>
 #include <Log.h>
 
-#include <QImageReader>
 #include <QBuffer>
+#include <QImageReader>
 #include <algorithm>
 
 ImageViewerViewController::ImageViewerViewController(const QString& imageUrl) : m_imageUrl(imageUrl) {}
@@ -44,17 +44,18 @@ void ImageViewerViewController::viewDidLoad()
 
     mProgressBar = std::make_shared<kit::ProgressView>(kit::ProgressViewStyle::Default);
     mProgressBar->setFrame(QRectF((area.width() - 200) / 2, (area.height() - 20) / 2, 200, 20));
-    mProgressBar->setAutoresizingMask(kit::AutoresizingFlexibleLeftMargin | kit::AutoresizingFlexibleRightMargin
-                                      | kit::AutoresizingFlexibleTopMargin | kit::AutoresizingFlexibleBottomMargin);
+    mProgressBar->setAutoresizingMask(kit::AutoresizingFlexibleLeftMargin | kit::AutoresizingFlexibleRightMargin |
+                                      kit::AutoresizingFlexibleTopMargin | kit::AutoresizingFlexibleBottomMargin);
     mProgressBar->setProgress(0.01f);
     panel->addSubview(mProgressBar);
 
     m_loadTimer = kit::Timer::once(kLoadDelay, [this] { loadImage(); });
 
     m_saveButton = std::make_shared<kit::Button>(QRectF(568, 32, 50, 50), kit::ButtonType::Custom);
-    m_saveButton->setImage(kit::Image::imageNamed(QStringLiteral("gengral_image_saveBtn.png")), kit::ControlStateNormal);
-    m_saveButton->addTarget(this, [this](kit::Control* sender) { onButtonSaveImageTouched(sender); },
-                            kit::ControlEventTouchUpInside);
+    m_saveButton->setImage(kit::Image::imageNamed(QStringLiteral("gengral_image_saveBtn.png")),
+                           kit::ControlStateNormal);
+    m_saveButton->addTarget(
+        this, [this](kit::Control* sender) { onButtonSaveImageTouched(sender); }, kit::ControlEventTouchUpInside);
     panel->addSubview(m_saveButton);
 }
 
@@ -172,8 +173,8 @@ void ImageViewerViewController::onButtonSaveImageTouched(kit::Control*)
     if (!m_picture || m_bytes.isEmpty())
         return;
     const QString path = kit::PhotoAlbum::savePicture(m_bytes, m_suffix);
-    kit::MessageCenter::defaultCenter().showMessage(
-        kit::localizedString(path.isEmpty() ? QStringLiteral("保存图片失败！") : QStringLiteral("已经保存图片到相册！")));
+    kit::MessageCenter::defaultCenter().showMessage(kit::localizedString(
+        path.isEmpty() ? QStringLiteral("保存图片失败！") : QStringLiteral("已经保存图片到相册！")));
 }
 
 void ImageViewerViewController::willAnimateRotationToInterfaceOrientation(kit::InterfaceOrientation, double)

@@ -67,7 +67,7 @@ private:
     kit::ButtonPtr m_saveButton;
     float mImageDownloadProgress = 0;
     bool m_downloading = false;
-    bool m_finished = false;  // the download ended, either way
+    bool m_finished = false; // the download ended, either way
     int m_status = 0;
     qint64 m_expected = -1;
     QByteArray m_bytes;

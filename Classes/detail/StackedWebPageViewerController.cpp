@@ -77,7 +77,8 @@ void StackedWebPageViewerController::viewWillDisappear(bool)
 void StackedWebPageViewerController::launchAppStore()
 {
     m_prompt = std::make_shared<kit::AlertView>(
-        QString(), kit::localizedString(QStringLiteral("检测到苹果商店应用下载地址，是否打开App Store下载该应用?")), this);
+        QString(), kit::localizedString(QStringLiteral("检测到苹果商店应用下载地址，是否打开App Store下载该应用?")),
+        this);
     m_prompt->addButtonWithTitle(QStringLiteral("确定"));
     m_prompt->addButtonWithTitle(QStringLiteral("取消"));
     m_prompt->show();

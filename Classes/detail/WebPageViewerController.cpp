@@ -46,7 +46,8 @@ void WebPageViewerController::viewWillDisappear(bool)
 
 void WebPageViewerController::onDoneTouched() { dismissModalViewControllerAnimated(true); }
 
-bool WebPageViewerController::shouldStartLoadWithRequest(kit::WebView&, const QUrl& url, kit::WebViewNavigationType, bool)
+bool WebPageViewerController::shouldStartLoadWithRequest(kit::WebView&, const QUrl& url, kit::WebViewNavigationType,
+                                                         bool)
 {
     return isViewerAddress(url);
 }

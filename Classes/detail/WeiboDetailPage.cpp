@@ -67,8 +67,8 @@ QString linkedText(const QString& text, const QString& base)
 {
     // Addresses, @names (letters, digits, '-', '_' and the common CJK ideographs) and #topics#
     // (each to the nearest following '#'), whichever starts first.
-    static const QRegularExpression links(QStringLiteral(
-        "(http[\\.:/A-Za-z0-9_-]*)|@([a-zA-Z0-9_\\-\\x{4e00}-\\x{9fa5}]+)|#(.+?)#"));
+    static const QRegularExpression links(
+        QStringLiteral("(http[\\.:/A-Za-z0-9_-]*)|@([a-zA-Z0-9_\\-\\x{4e00}-\\x{9fa5}]+)|#(.+?)#"));
     const QString escaped = escapeHtml(AppUtil::replaceWeiboEmotionsToEmoji(DecodeEntities(text)));
     QString out;
     qsizetype at = 0;
@@ -97,13 +97,13 @@ QString makeImgDivHtml(const QString& pictureUrl, const QString& loadingSrc)
         return QString();
     const QString address = escapeHtml(pictureUrl);
     const QString gap = QStringLiteral(" \t\t\t\t\t  ");
-    return "<div id='weiboThumb' style='text-align:center;'><img id=\"img_loading\" src=\"" + escapeHtml(loadingSrc)
-        + "\" />" + gap + "<a href='viewpic://" + address
-        + "'><img id=\"img_weibo\"  style=\"display:none\" onload='javascript:document.getElementById(\"img_loading\")"
-          ".style.display=\"none\";document.getElementById(\"img_weibo\").style.display=\"block\";"
-          "imgFit(\"img_weibo\",380,360);location.href=\"myweb:refreshHeight\"'"
-        + gap + "onerror='javascript:document.getElementById(\"img_loading\").style.display=\"none\";'" + gap
-        + "src='" + address + "' /></a></div>";
+    return "<div id='weiboThumb' style='text-align:center;'><img id=\"img_loading\" src=\"" + escapeHtml(loadingSrc) +
+           "\" />" + gap + "<a href='viewpic://" + address +
+           "'><img id=\"img_weibo\"  style=\"display:none\" onload='javascript:document.getElementById(\"img_loading\")"
+           ".style.display=\"none\";document.getElementById(\"img_weibo\").style.display=\"block\";"
+           "imgFit(\"img_weibo\",380,360);location.href=\"myweb:refreshHeight\"'" +
+           gap + "onerror='javascript:document.getElementById(\"img_loading\").style.display=\"none\";'" + gap +
+           "src='" + address + "' /></a></div>";
 }
 
 QString fillTemplate(const QString& templ, const QStringList& objects)
@@ -138,8 +138,8 @@ QStringList pageObjects(const QVariantMap& status, const QString& base, const QS
     const QVariantMap user = kit::rec(status, QStringLiteral("user"));
     const QString name = kit::str(user, QStringLiteral("screen_name"));
     const QString avatarUrl = kit::str(user, QStringLiteral("profile_image_url"));
-    const QString avatarImage = isWebAddress(avatarUrl)
-        ? "<img src=\"" + escapeHtml(avatarUrl) + "\" class=\"avatar\" />" : QString();
+    const QString avatarImage =
+        isWebAddress(avatarUrl) ? "<img src=\"" + escapeHtml(avatarUrl) + "\" class=\"avatar\" />" : QString();
     const QString avatar = avatarImage.isEmpty() ? QString() : profileLink(base, name, avatarImage);
 
     QString body = linkedText(kit::str(status, QStringLiteral("text")), base) + QStringLiteral("  ");
@@ -149,8 +149,8 @@ QStringList pageObjects(const QVariantMap& status, const QString& base, const QS
     const QVariantMap quoted = kit::rec(status, QStringLiteral("retweeted_status"));
     if (!quoted.isEmpty()) {
         const QString quotedName = kit::str(kit::rec(quoted, QStringLiteral("user")), QStringLiteral("screen_name"));
-        QString line = profileLink(base, quotedName, "@" + escapeHtml(quotedName)) + ": "
-            + linkedText(kit::str(quoted, QStringLiteral("text")), base);
+        QString line = profileLink(base, quotedName, "@" + escapeHtml(quotedName)) + ": " +
+                       linkedText(kit::str(quoted, QStringLiteral("text")), base);
         line += makeImgDivHtml(kit::str(quoted, QStringLiteral("bmiddle_pic")), loadingSrc);
         quote = "<div class=\"cite\"><div class=\"cite_article\">" + line + "</div></div>";
     }
@@ -158,8 +158,8 @@ QStringList pageObjects(const QVariantMap& status, const QString& base, const QS
     const QVariantMap source = kit::rec(status, QStringLiteral("source"));
     const QString sourceHref = kit::str(source, QStringLiteral("href"));
     const QString sourceName = escapeHtml(kit::str(source, QStringLiteral("a")));
-    const QString sourceLink = isWebAddress(sourceHref)
-        ? "<a href='" + escapeHtml(sourceHref) + "'>" + sourceName + "</a>" : sourceName;
+    const QString sourceLink =
+        isWebAddress(sourceHref) ? "<a href='" + escapeHtml(sourceHref) + "'>" + sourceName + "</a>" : sourceName;
 
     return {avatar, escapeHtml(name), escapeHtml(name), body, quote, sourceLink};
 }
@@ -174,8 +174,8 @@ QString pageHtml(const QVariantMap& status, const QString& base)
     static const QString loading = [] {
         QFile file(kit::Folders::pathForResource(QStringLiteral("loading"), QStringLiteral("gif")));
         return file.open(QIODevice::ReadOnly)
-            ? QStringLiteral("data:image/gif;base64,") + QString::fromLatin1(file.readAll().toBase64())
-            : QString();
+                   ? QStringLiteral("data:image/gif;base64,") + QString::fromLatin1(file.readAll().toBase64())
+                   : QString();
     }();
     return fillTemplate(templ, pageObjects(status, base, loading));
 }

@@ -1,17 +1,17 @@
 #include "detail/WeiboDetailViewController.h"
 
 #include "AppConfig.h"
-#include "common/AppUtilMetrics.h"
-#include "core/AppVars.h"
-#include "shell/CorvaneHDAppDelegate.h"
 #include "LoadingMoreFooterView.h"
-#include "shell/MenuViewController.h"
+#include "common/AppUtilMetrics.h"
 #include "compose/NewWeiboViewController.h"
-#include "people/ProfileWeiboViewController.h"
-#include "shell/RootViewController.h"
-#include "shell/StackScrollViewController.h"
+#include "core/AppVars.h"
 #include "detail/StackedWebPageViewerController.h"
 #include "detail/WeiboDetailPage.h"
+#include "people/ProfileWeiboViewController.h"
+#include "shell/CorvaneHDAppDelegate.h"
+#include "shell/MenuViewController.h"
+#include "shell/RootViewController.h"
+#include "shell/StackScrollViewController.h"
 
 #include "images/Image.h"
 #include "presentation/MessageCenter.h"
@@ -35,8 +35,8 @@ kit::ImagePtr image(const char* name) { return kit::Image::imageNamed(QString::f
 
 QStringList WeiboDetailViewController::pageSchemes()
 {
-    return {QStringLiteral("viewpic"), QStringLiteral("comment"), QStringLiteral("forward"),
-            QStringLiteral("favorite"), QStringLiteral("myweb")};
+    return {QStringLiteral("viewpic"), QStringLiteral("comment"), QStringLiteral("forward"), QStringLiteral("favorite"),
+            QStringLiteral("myweb")};
 }
 
 WeiboDetailViewController::WeiboDetailViewController(const QVariantMap& info, bool isWeiboFavorited)
@@ -116,18 +116,21 @@ void WeiboDetailViewController::initWeiboInfoView()
         void (WeiboDetailViewController::*action)();
     };
     const HeaderButton headerButtons[] = {
+        // clang-format off
         {302, "weibo_article_commentBtn.png", "weibo_article_commentActive.png", &WeiboDetailViewController::onButtonWeiboCommentTouched},
         {342, "weibo_article_shareBtn.png", "weibo_article_shareActive.png", &WeiboDetailViewController::onButtonWeiboForwardTouched},
         {382, "weibo_article_unfavBtn.png", "weibo_article_unfavActive.png", &WeiboDetailViewController::onButtonWeiboFavTouched},
         {422, "weibo_article_moreBtn.png", "weibo_article_moreActive.png", &WeiboDetailViewController::onButtonWeiboMoreActionTouched},
+        // clang-format on
     };
     for (const HeaderButton& header : headerButtons) {
-        auto button = std::make_shared<kit::Button>(QRectF(header.x, kHeaderButtonY, kHeaderButtonSize, kHeaderButtonSize),
-                                                    kit::ButtonType::Custom);
+        auto button = std::make_shared<kit::Button>(
+            QRectF(header.x, kHeaderButtonY, kHeaderButtonSize, kHeaderButtonSize), kit::ButtonType::Custom);
         button->setImage(image(header.normal), kit::ControlStateNormal);
         button->setImage(image(header.active), kit::ControlStateHighlighted);
         const auto action = header.action;
-        button->addTarget(this, [this, action](kit::Control*) { (this->*action)(); }, kit::ControlEventTouchUpInside);
+        button->addTarget(
+            this, [this, action](kit::Control*) { (this->*action)(); }, kit::ControlEventTouchUpInside);
         mHeaderView->addSubview(button);
         m_headerButtons.push_back(button);
     }
@@ -270,7 +273,8 @@ void WeiboDetailViewController::getCrNumOfWeibo()
 void WeiboDetailViewController::rtCommentNumbersReceived(const QVariantList& counts, const QString&)
 {
     const QVariantMap first = counts.isEmpty() ? QVariantMap() : counts.first().toMap();
-    updateRtNum(kit::intValue(kit::str(first, QStringLiteral("rt"))), kit::intValue(kit::str(first, QStringLiteral("comments"))));
+    updateRtNum(kit::intValue(kit::str(first, QStringLiteral("rt"))),
+                kit::intValue(kit::str(first, QStringLiteral("comments"))));
 }
 
 void WeiboDetailViewController::updateRtNum(int rtNum, int commentNum)
@@ -490,7 +494,7 @@ double WeiboDetailViewController::heightForRowAtIndexPath(kit::TableView&, const
 }
 
 kit::TableViewCellPtr WeiboDetailViewController::cellForRowAtIndexPath(kit::TableView& tableView,
-                                                                      const kit::IndexPath& indexPath)
+                                                                       const kit::IndexPath& indexPath)
 {
     static const QString identifier = QStringLiteral("itemCell");
     auto cell = std::dynamic_pointer_cast<WeiboReviewCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
@@ -517,7 +521,8 @@ void WeiboDetailViewController::onReplyCommentTouched(int row)
     if (row < 0 || row >= mItems.size())
         return;
     const QVariantMap comment = mItems.at(row).toMap();
-    compose(NewWeiboActionReplyComment, comment, quint64(kit::longLongValue(kit::str(comment, QStringLiteral("id")))), true);
+    compose(NewWeiboActionReplyComment, comment, quint64(kit::longLongValue(kit::str(comment, QStringLiteral("id")))),
+            true);
 }
 
 void WeiboDetailViewController::setTapScrollToTop(bool on)

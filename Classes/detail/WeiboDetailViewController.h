@@ -4,10 +4,10 @@
 // comments, 30 a page. From the page the user opens links in the web viewer, the picture in the
 // picture viewer, and the compose panel to comment, repost or reply; the owner deletes the post,
 // anyone favourites it.
-#include "detail/ImageViewerViewController.h"
+#include "QXTwitterEngine.h"
 #include "cells/MadeCells.h"
 #include "compose/NewWeiboViewController.h"
-#include "QXTwitterEngine.h"
+#include "detail/ImageViewerViewController.h"
 #include "detail/WeiboReviewCell.h"
 
 #include "controls/Button.h"
@@ -109,9 +109,9 @@ public:
 
 private:
     struct FavoriteRequest {
-        bool value = false;     // what the request sets
-        bool previous = false;  // what it replaced
-        int serial = 0;         // the tap that sent it
+        bool value = false;    // what the request sets
+        bool previous = false; // what it replaced
+        int serial = 0;        // the tap that sent it
     };
 
     void initTableView();

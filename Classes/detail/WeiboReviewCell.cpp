@@ -1,7 +1,7 @@
 #include "detail/WeiboReviewCell.h"
 
-#include "core/AppUtil.h"
 #include "common/AppUtilMetrics.h"
+#include "core/AppUtil.h"
 #include "core/util.h"
 
 #include "images/Image.h"
@@ -48,7 +48,8 @@ WeiboReviewCell::WeiboReviewCell(kit::TableViewCellStyle style, const QString& r
     content->addSubview(m_avatar);
     m_avatarButton = std::make_shared<kit::Button>(QRectF(10, 10, 50, 50), kit::ButtonType::Custom);
     m_avatarButton->setBackgroundColor(kit::Color::clearColor());
-    m_avatarButton->addTarget(this, [this](kit::Control*) { onButtonAvatarTouched(); }, kit::ControlEventTouchUpInside);
+    m_avatarButton->addTarget(
+        this, [this](kit::Control*) { onButtonAvatarTouched(); }, kit::ControlEventTouchUpInside);
     content->addSubview(m_avatarButton);
 
     m_text = std::make_shared<TextView>();
@@ -66,7 +67,8 @@ WeiboReviewCell::WeiboReviewCell(kit::TableViewCellStyle style, const QString& r
     m_reply = std::make_shared<kit::Button>(QRectF(0, 0, 54, 30), kit::ButtonType::Custom);
     m_reply->setTag(ReplyTag);
     m_reply->setImage(kit::Image::imageNamed(QStringLiteral("weibo_review_replyBtn.png")), kit::ControlStateNormal);
-    m_reply->addTarget(this, [this](kit::Control* sender) { onButtonReplyTouched(sender); }, kit::ControlEventTouchUpInside);
+    m_reply->addTarget(
+        this, [this](kit::Control* sender) { onButtonReplyTouched(sender); }, kit::ControlEventTouchUpInside);
     content->addSubview(m_reply);
 }
 

@@ -2,9 +2,9 @@
 // A comment row of the post detail: the commenter's avatar (a tap opens the profile), the
 // "name: text" in the wrap mode its height was measured with, the time and source, and a reply
 // button.
-#include "lists/TableViewCell.h"
 #include "controls/Button.h"
 #include "images/WebImageView.h"
+#include "lists/TableViewCell.h"
 #include "text/Label.h"
 
 #include <QVariantMap>

@@ -16,9 +16,12 @@ GroupListCell::GroupListCell(kit::TableViewCellStyle style, const QString& reuse
     contentView()->addSubview(m_name);
 
     m_weibos = addButton(310, QStringLiteral("group_cell_weiboBtn.png"), QStringLiteral("group_cell_weiboActive.png"));
-    m_weibos->addTarget(this, [this](kit::Control* sender) { onViewWeiboOfGroup(sender); }, kit::ControlEventTouchUpInside);
-    m_members = addButton(390, QStringLiteral("group_cell_memberBtn.png"), QStringLiteral("group_cell_memberActive.png"));
-    m_members->addTarget(this, [this](kit::Control* sender) { onViewMembersOfGroup(sender); }, kit::ControlEventTouchUpInside);
+    m_weibos->addTarget(
+        this, [this](kit::Control* sender) { onViewWeiboOfGroup(sender); }, kit::ControlEventTouchUpInside);
+    m_members =
+        addButton(390, QStringLiteral("group_cell_memberBtn.png"), QStringLiteral("group_cell_memberActive.png"));
+    m_members->addTarget(
+        this, [this](kit::Control* sender) { onViewMembersOfGroup(sender); }, kit::ControlEventTouchUpInside);
 }
 
 kit::ButtonPtr GroupListCell::addButton(double x, const QString& image, const QString& highlighted)

@@ -62,10 +62,7 @@ void UserGroupPanel::endPage(const QString& identifier)
     ptrOnDataSourceDidFinishLoadingNewData();
 }
 
-void UserGroupPanel::requestFailed(const QString& identifier, const kit::NetError&)
-{
-    endPage(identifier);
-}
+void UserGroupPanel::requestFailed(const QString& identifier, const kit::NetError&) { endPage(identifier); }
 
 void UserGroupPanel::connectionFinished(const QString& identifier)
 {

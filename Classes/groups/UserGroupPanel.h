@@ -2,9 +2,9 @@
 // What the follow-group panels share: a list base with its own service engine, 60-point rows of
 // one kind ("itemCell"), and one page request at a time kept by a ListPager. Only the reply to the
 // page in flight fills the list; its end (arrived or failed) closes the pull header.
-#include "common/ListPager.h"
 #include "PullToRefreshTableViewController.h"
 #include "QXTwitterEngine.h"
+#include "common/ListPager.h"
 
 #include <QVariantList>
 #include <functional>

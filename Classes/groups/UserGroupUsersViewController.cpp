@@ -11,10 +11,7 @@ void UserGroupUsersViewController::viewDidLoad()
     UserGroupPanel::viewDidLoad();
 }
 
-QString UserGroupUsersViewController::panelTitle() const
-{
-    return QStringLiteral("查看分组下所有用户");
-}
+QString UserGroupUsersViewController::panelTitle() const { return QStringLiteral("查看分组下所有用户"); }
 
 QString UserGroupUsersViewController::requestPage(int cursor)
 {
@@ -43,11 +40,8 @@ void UserGroupUsersViewController::scrollViewDidScroll(kit::ScrollView& scrollVi
         // The first page has not come (it failed): it is what comes next.
         ptrReloadTableViewDataSource();
         break;
-    case ListPager::Page::Next:
-        onLoadMore();
-        break;
-    case ListPager::Page::None:
-        break;
+    case ListPager::Page::Next: onLoadMore(); break;
+    case ListPager::Page::None: break;
     }
 }
 
@@ -59,7 +53,8 @@ void UserGroupUsersViewController::usersInfoReceived(const QVariantList& users, 
             mItems.clear();
         // A full first page: more may come.
         if (mItems.isEmpty() && users.size() == kPageSize)
-            table->setTableFooterView(std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, view()->frame().width(), 50)));
+            table->setTableFooterView(
+                std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, view()->frame().width(), 50)));
         if (users.isEmpty())
             table->setTableFooterView(nullptr);
         mItems.append(users);
@@ -67,10 +62,7 @@ void UserGroupUsersViewController::usersInfoReceived(const QVariantList& users, 
     });
 }
 
-int UserGroupUsersViewController::numberOfRowsInSection(kit::TableView&, int)
-{
-    return int(mItems.size());
-}
+int UserGroupUsersViewController::numberOfRowsInSection(kit::TableView&, int) { return int(mItems.size()); }
 
 kit::TableViewCellPtr UserGroupUsersViewController::tableviewCellWithReuseIdentifier(const QString& identifier)
 {

@@ -6,10 +6,7 @@
 
 UserGroupWeibosViewController::UserGroupWeibosViewController(const QVariantMap& groupInfo) : m_groupInfo(groupInfo) {}
 
-QString UserGroupWeibosViewController::panelTitle() const
-{
-    return QStringLiteral("查看分组下所有微博");
-}
+QString UserGroupWeibosViewController::panelTitle() const { return QStringLiteral("查看分组下所有微博"); }
 
 QString UserGroupWeibosViewController::listRequest(quint64 maxId)
 {
@@ -18,12 +15,6 @@ QString UserGroupWeibosViewController::listRequest(quint64 maxId)
     return mEngine->getListStatusesWithListId(listId, userId, 0, maxId, kPageSize, 1, 0, 0);
 }
 
-QString UserGroupWeibosViewController::requestFirstPage()
-{
-    return listRequest(0);
-}
+QString UserGroupWeibosViewController::requestFirstPage() { return listRequest(0); }
 
-QString UserGroupWeibosViewController::requestNextPage(quint64 maxId)
-{
-    return listRequest(maxId);
-}
+QString UserGroupWeibosViewController::requestNextPage(quint64 maxId) { return listRequest(maxId); }

@@ -1,9 +1,9 @@
 #include "groups/UserGroupsViewController.h"
 
-#include "timelines/HomeTimeLineViewController.h"
 #include "groups/UserGroupAllUsersViewController.h"
 #include "groups/UserGroupUsersViewController.h"
 #include "groups/UserGroupWeibosViewController.h"
+#include "timelines/HomeTimeLineViewController.h"
 
 #include <Record.h>
 
@@ -18,15 +18,9 @@ void UserGroupsViewController::viewDidLoad()
     table->setSeparatorColor(kit::Color::colorWithWhite(0.882, 1.0));
 }
 
-QString UserGroupsViewController::panelTitle() const
-{
-    return QStringLiteral("我的好友分组");
-}
+QString UserGroupsViewController::panelTitle() const { return QStringLiteral("我的好友分组"); }
 
-QString UserGroupsViewController::requestFirstPage()
-{
-    return mEngine->getUserListsWithCursor(0, 1);
-}
+QString UserGroupsViewController::requestFirstPage() { return mEngine->getUserListsWithCursor(0, 1); }
 
 void UserGroupsViewController::userListsReceived(const QVariantList& lists, const QString& identifier)
 {
@@ -39,20 +33,14 @@ void UserGroupsViewController::userListsReceived(const QVariantList& lists, cons
     });
 }
 
-bool UserGroupsViewController::isGroupRow(int row) const
-{
-    return row >= 1 && row <= mItems.size();
-}
+bool UserGroupsViewController::isGroupRow(int row) const { return row >= 1 && row <= mItems.size(); }
 
 QVariantMap UserGroupsViewController::groupAt(int row) const
 {
     return isGroupRow(row) ? mItems.at(row - 1).toMap() : QVariantMap();
 }
 
-int UserGroupsViewController::numberOfRowsInSection(kit::TableView&, int)
-{
-    return int(mItems.size()) + 1;
-}
+int UserGroupsViewController::numberOfRowsInSection(kit::TableView&, int) { return int(mItems.size()) + 1; }
 
 kit::TableViewCellPtr UserGroupsViewController::tableviewCellWithReuseIdentifier(const QString& identifier)
 {

@@ -2,8 +2,8 @@
 // The follow groups of the current user: a first row for all follows, then one row per group,
 // each offering the group's posts and its members. The list comes whole with each reload; the
 // panel has no next page.
-#include "groups/GroupListCell.h"
 #include "cells/MadeCells.h"
+#include "groups/GroupListCell.h"
 #include "groups/UserGroupPanel.h"
 
 #include <QVariantList>

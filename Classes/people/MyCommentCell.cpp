@@ -43,14 +43,17 @@ MyCommentCell::MyCommentCell(kit::TableViewCellStyle style, const QString& reuse
     // The buttons belong to this cell's content view, so they never outlive the cell.
     m_avatarButton = std::make_shared<kit::Button>(QRectF(10, 10, 50, 50), kit::ButtonType::Custom);
     m_avatarButton->setBackgroundColor(kit::Color::clearColor());
-    m_avatarButton->addTarget(this, [this](kit::Control*) { onButtonAvatarTouched(); }, kit::ControlEventTouchUpInside);
+    m_avatarButton->addTarget(
+        this, [this](kit::Control*) { onButtonAvatarTouched(); }, kit::ControlEventTouchUpInside);
     content->addSubview(m_avatarButton);
 
     m_reply = std::make_shared<kit::Button>(QRectF(), kit::ButtonType::Custom);
     m_reply->setTag(ReplyTag);
     m_reply->setImage(kit::Image::imageNamed(QStringLiteral("comment_cell_cmtBtn.png")), kit::ControlStateNormal);
-    m_reply->setImage(kit::Image::imageNamed(QStringLiteral("comment_cell_cmtActive.png")), kit::ControlStateHighlighted);
-    m_reply->addTarget(this, [this](kit::Control*) { onButtonReplyTouched(); }, kit::ControlEventTouchUpInside);
+    m_reply->setImage(kit::Image::imageNamed(QStringLiteral("comment_cell_cmtActive.png")),
+                      kit::ControlStateHighlighted);
+    m_reply->addTarget(
+        this, [this](kit::Control*) { onButtonReplyTouched(); }, kit::ControlEventTouchUpInside);
     content->addSubview(m_reply);
 }
 

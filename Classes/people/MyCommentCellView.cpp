@@ -1,9 +1,9 @@
 #include "people/MyCommentCellView.h"
 
 #include "common/AppUtilMetrics.h"
+#include "core/util.h"
 #include "images/Image.h"
 #include "text/Text.h"
-#include "core/util.h"
 #include "views/Painter.h"
 
 #include <Record.h>

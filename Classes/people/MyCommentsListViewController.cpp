@@ -1,16 +1,16 @@
 #include "people/MyCommentsListViewController.h"
 
+#include "LoadingMoreFooterView.h"
 #include "cells/ItemCell.h"
 #include "common/AppUtilMetrics.h"
-#include "core/AppVars.h"
-#include "shell/CorvaneHDAppDelegate.h"
-#include "LoadingMoreFooterView.h"
 #include "compose/NewWeiboViewController.h"
+#include "core/AppVars.h"
+#include "core/util.h"
+#include "detail/WeiboDetailViewController.h"
 #include "people/ProfileWeiboViewController.h"
+#include "shell/CorvaneHDAppDelegate.h"
 #include "shell/RootViewController.h"
 #include "shell/StackScrollViewController.h"
-#include "detail/WeiboDetailViewController.h"
-#include "core/util.h"
 
 #include <Record.h>
 
@@ -156,7 +156,7 @@ void MyCommentsListViewController::configureCell(kit::TableViewCell& cell, const
 }
 
 kit::TableViewCellPtr MyCommentsListViewController::cellForRowAtIndexPath(kit::TableView& tableView,
-                                                                         const kit::IndexPath& indexPath)
+                                                                          const kit::IndexPath& indexPath)
 {
     return itemCellForRow(*this, tableView, indexPath);
 }

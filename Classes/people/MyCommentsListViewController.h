@@ -3,11 +3,11 @@
 // points wide. Opening it and every reload clear the service's unread-comments counter. A row
 // opens the commented post's detail, the avatar the commenter's profile, the reply button the
 // compose panel to answer the comment.
-#include "common/ListPager.h"
-#include "cells/MadeCells.h"
-#include "people/MyCommentCell.h"
 #include "PullToRefreshTableViewController.h"
 #include "QXTwitterEngine.h"
+#include "cells/MadeCells.h"
+#include "common/ListPager.h"
+#include "people/MyCommentCell.h"
 
 #include <Timer.h>
 

@@ -44,12 +44,13 @@ kit::TableViewCellPtr MyPmUsersViewController::tableviewCellWithReuseIdentifier(
 
 void MyPmUsersViewController::configureCell(kit::TableViewCell& cell, const kit::IndexPath& indexPath)
 {
-    if (auto* userCell = dynamic_cast<UserCell*>(&cell); userCell && indexPath.row >= 0 && indexPath.row < mItems.size())
+    if (auto* userCell = dynamic_cast<UserCell*>(&cell);
+        userCell && indexPath.row >= 0 && indexPath.row < mItems.size())
         userCell->setInfo(mItems.at(indexPath.row).toMap(), indexPath.row);
 }
 
 kit::TableViewCellPtr MyPmUsersViewController::cellForRowAtIndexPath(kit::TableView& tableView,
-                                                                    const kit::IndexPath& indexPath)
+                                                                     const kit::IndexPath& indexPath)
 {
     return itemCellForRow(*this, tableView, indexPath);
 }
@@ -59,6 +60,5 @@ void MyPmUsersViewController::didSelectRowAtIndexPath(kit::TableView&, const kit
     auto stack = AppVars::standardVars()->stackScrollViewController();
     if (!stack || indexPath.row < 0 || indexPath.row >= mItems.size())
         return;
-    stack->addViewInSlider(std::make_shared<ProfileWeiboViewController>(mItems.at(indexPath.row).toMap()), this,
-                           false);
+    stack->addViewInSlider(std::make_shared<ProfileWeiboViewController>(mItems.at(indexPath.row).toMap()), this, false);
 }

@@ -2,8 +2,8 @@
 // The users the current user has exchanged private messages with, one request at load (the
 // first 30), as user rows in a panel 477 points wide whose view is its table. A row opens the
 // user's profile to the right.
-#include "cells/MadeCells.h"
 #include "QXTwitterEngine.h"
+#include "cells/MadeCells.h"
 #include "people/UserCell.h"
 
 #include "lists/TableViewController.h"

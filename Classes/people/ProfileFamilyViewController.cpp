@@ -1,13 +1,13 @@
 #include "people/ProfileFamilyViewController.h"
 
+#include "LoadingMoreFooterView.h"
 #include "cells/ItemCell.h"
 #include "common/AppUtilMetrics.h"
-#include "core/AppVars.h"
-#include "shell/CorvaneHDAppDelegate.h"
-#include "LoadingMoreFooterView.h"
 #include "compose/NewWeiboViewController.h"
+#include "core/AppVars.h"
 #include "people/ProfileUsersViewController.h"
 #include "people/ProfileWeiboViewController.h"
+#include "shell/CorvaneHDAppDelegate.h"
 #include "shell/RootViewController.h"
 #include "shell/StackScrollViewController.h"
 
@@ -28,9 +28,9 @@ kit::ImagePtr image(const QString& name) { return kit::Image::imageNamed(name); 
 
 struct TabLayout {
     ProfileFamilyViewController::Kind kind;
-    const char* name;    // "profile_intro_<name>Sel.png" etc.
+    const char* name; // "profile_intro_<name>Sel.png" etc.
     double x, width;
-    double labelX;       // of the count label in the tab
+    double labelX; // of the count label in the tab
     ProfileFamilyViewController::Tag countTag;
 };
 
@@ -61,7 +61,8 @@ ProfileFamilyViewController::~ProfileFamilyViewController()
     }
 }
 
-std::shared_ptr<ProfileFamilyViewController> ProfileFamilyViewController::panelOfKind(Kind kind, const QVariantMap& user)
+std::shared_ptr<ProfileFamilyViewController> ProfileFamilyViewController::panelOfKind(Kind kind,
+                                                                                      const QVariantMap& user)
 {
     switch (kind) {
     case Kind::Posts: return std::make_shared<ProfileWeiboViewController>(user);
@@ -126,7 +127,8 @@ void ProfileFamilyViewController::buildHeader()
     operate->setTag(OperateTag);
     operate->setImage(image(QStringLiteral("profile_intro_operateBtn.png")), kit::ControlStateNormal);
     operate->setImage(image(QStringLiteral("profile_intro_operateActive.png")), kit::ControlStateHighlighted);
-    operate->addTarget(this, [this](kit::Control*) { onButtonOperateTouched(); }, kit::ControlEventTouchUpInside);
+    operate->addTarget(
+        this, [this](kit::Control*) { onButtonOperateTouched(); }, kit::ControlEventTouchUpInside);
     header->addSubview(operate);
 
     addHeaderExtras(*header);
@@ -147,7 +149,8 @@ void ProfileFamilyViewController::buildHeader()
         count->setBackgroundColor(kit::Color::clearColor());
         tab->addSubview(count);
         const Kind kind = layout.kind;
-        tab->addTarget(this, [this, kind](kit::Control*) { openTab(kind); }, kit::ControlEventTouchUpInside);
+        tab->addTarget(
+            this, [this, kind](kit::Control*) { openTab(kind); }, kit::ControlEventTouchUpInside);
         header->addSubview(tab);
         m_tabs[int(layout.kind)] = tab;
     }
@@ -246,7 +249,8 @@ void ProfileFamilyViewController::connectionFinished(const QString& identifier)
 
 bool ProfileFamilyViewController::listPage(const QVariantList& records, const QString& identifier)
 {
-    const ListPager::Page page = m_pager.pageArrived(identifier, int(records.size()), mEngine && mEngine->isRefused(identifier));
+    const ListPager::Page page =
+        m_pager.pageArrived(identifier, int(records.size()), mEngine && mEngine->isRefused(identifier));
     if (page == ListPager::Page::None)
         return false;
     if (page == ListPager::Page::First)
@@ -272,7 +276,7 @@ QVariantMap& ProfileFamilyViewController::recordAt(int row)
 int ProfileFamilyViewController::numberOfRowsInSection(kit::TableView&, int) { return int(mItems.size()); }
 
 kit::TableViewCellPtr ProfileFamilyViewController::cellForRowAtIndexPath(kit::TableView& tableView,
-                                                                        const kit::IndexPath& indexPath)
+                                                                         const kit::IndexPath& indexPath)
 {
     return itemCellForRow(*this, tableView, indexPath);
 }
@@ -283,8 +287,8 @@ void ProfileFamilyViewController::didSelectRowAtIndexPath(kit::TableView& tableV
     bool ignored = row < 0 || row >= mItems.size();
     if (!ignored && row == mActiveRowIndex) {
         auto stack = AppVars::standardVars()->stackScrollViewController();
-        ignored = !retapNeedsSeveralPanels()
-            || (stack && stack->slideViews() && stack->slideViews()->subviews().size() > 1);
+        ignored =
+            !retapNeedsSeveralPanels() || (stack && stack->slideViews() && stack->slideViews()->subviews().size() > 1);
     }
     if (!ignored) {
         mActiveRowIndex = row;
@@ -305,14 +309,11 @@ void ProfileFamilyViewController::onLoadMore()
     if (m_userInfo.isEmpty())
         return;
     switch (m_pager.pageToAsk()) {
-    case ListPager::Page::None:
-        break;
+    case ListPager::Page::None: break;
     case ListPager::Page::First:
         // Nothing listed yet (the first page failed): the first page is what comes next.
         m_pager.firstPageSent(requestFirstPage());
         break;
-    case ListPager::Page::Next:
-        m_pager.nextPageSent(requestNextPage());
-        break;
+    case ListPager::Page::Next: m_pager.nextPageSent(requestNextPage()); break;
     }
 }

@@ -3,8 +3,8 @@
 // wide with its own table and service engine, a header with the user's picture and name, the
 // operate button and the three tabs (posts, follows, followers) with their counts, the display
 // 0.2 s after creation, and the bottom rule that asks for the next page through a ListPager.
-#include "common/ListPager.h"
 #include "QXTwitterEngine.h"
+#include "common/ListPager.h"
 
 #include "controls/Button.h"
 #include "lists/TableView.h"

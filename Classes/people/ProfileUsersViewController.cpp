@@ -1,7 +1,7 @@
 #include "people/ProfileUsersViewController.h"
 
-#include "people/ProfileWeiboViewController.h"
 #include "core/WeiboData.h"
+#include "people/ProfileWeiboViewController.h"
 
 #include <Record.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The follows and followers panels: the users around one user, 20 a page by offset cursor, in
 // user rows that open the user's profile; the family's header and tabs above them.
-#include "people/ProfileFamilyViewController.h"
 #include "cells/MadeCells.h"
+#include "people/ProfileFamilyViewController.h"
 #include "people/UserCell.h"
 
 class ProfileUsersViewController : public ProfileFamilyViewController, public UserCellDelegate {

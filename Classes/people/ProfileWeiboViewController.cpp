@@ -1,10 +1,10 @@
 #include "people/ProfileWeiboViewController.h"
 
-#include "common/AppUtilMetrics.h"
-#include "timelines/TimeLineViewController.h"
 #include "cells/WeiboCell.h"
-#include "detail/WeiboDetailViewController.h"
+#include "common/AppUtilMetrics.h"
 #include "core/util.h"
+#include "detail/WeiboDetailViewController.h"
+#include "timelines/TimeLineViewController.h"
 
 #include "images/Image.h"
 #include "images/ImageView.h"
@@ -62,8 +62,10 @@ void ProfileWeiboViewController::addHeaderExtras(kit::View& header)
         bool follow;
     };
     const FollowButton buttons[] = {
+        // clang-format off
         {CancelFollowTag, QRectF(280, 16, 100, 44), "profile_intro_cancleBtn.png", "profile_intro_cancleActive.png", false},
         {FollowTag, QRectF(316, 16, 64, 44), "profile_intro_followBtn.png", "profile_intro_followActive.png", true},
+        // clang-format on
     };
     for (const FollowButton& spec : buttons) {
         auto button = std::make_shared<kit::Button>(spec.frame, kit::ButtonType::Custom);
@@ -73,7 +75,8 @@ void ProfileWeiboViewController::addHeaderExtras(kit::View& header)
         // Shown once the service has said whether the current user follows this one.
         button->setHidden(true);
         const bool follow = spec.follow;
-        button->addTarget(this, [this, follow](kit::Control*) { sendFollow(follow); }, kit::ControlEventTouchUpInside);
+        button->addTarget(
+            this, [this, follow](kit::Control*) { sendFollow(follow); }, kit::ControlEventTouchUpInside);
         header.addSubview(button);
     }
 

@@ -2,14 +2,13 @@
 // The profile panel: one user's header (picture, name, region, bio, counts), follow and
 // unfollow, a post to the user, the posts, follows and followers tabs, and the user's posts
 // page by page.
-#include "people/ProfileFamilyViewController.h"
 #include "cells/MadeCells.h"
 #include "cells/WeiboCell.h"
 #include "cells/WeiboCellDelegate.h"
+#include "people/ProfileFamilyViewController.h"
 
 #include <QString>
 #include <QVariantMap>
-
 
 class ProfileWeiboViewController : public ProfileFamilyViewController, public WeiboCellDelegate {
 public:

@@ -16,18 +16,17 @@ UserCell::UserCell(kit::TableViewCellStyle style, const QString& reuseIdentifier
     contentView()->addSubview(m_avatar);
 
     m_name = addLabel(QRectF(64, 10, 200, 16), NameTag, kit::Font::boldSystemFontOfSize(16), 0.0, QString());
-    m_location = addLabel(QRectF(279, 10, 200, 14), LocationTag, kit::Font::systemFontOfSize(14), 0.2,
-                          QStringLiteral("北京"));
-    m_follows = addLabel(QRectF(64, 36, 200, 14), FollowsTag, kit::Font::systemFontOfSize(14), 0.3,
-                         QStringLiteral("关注"));
-    m_followers = addLabel(QRectF(166, 36, 200, 14), FollowersTag, kit::Font::systemFontOfSize(14), 0.3,
-                           QStringLiteral("粉丝"));
-    m_posts = addLabel(QRectF(280, 36, 200, 14), PostsTag, kit::Font::systemFontOfSize(14), 0.3,
-                       QStringLiteral("微博"));
+    m_location =
+        addLabel(QRectF(279, 10, 200, 14), LocationTag, kit::Font::systemFontOfSize(14), 0.2, QStringLiteral("北京"));
+    m_follows =
+        addLabel(QRectF(64, 36, 200, 14), FollowsTag, kit::Font::systemFontOfSize(14), 0.3, QStringLiteral("关注"));
+    m_followers =
+        addLabel(QRectF(166, 36, 200, 14), FollowersTag, kit::Font::systemFontOfSize(14), 0.3, QStringLiteral("粉丝"));
+    m_posts =
+        addLabel(QRectF(280, 36, 200, 14), PostsTag, kit::Font::systemFontOfSize(14), 0.3, QStringLiteral("微博"));
 }
 
-kit::LabelPtr UserCell::addLabel(const QRectF& frame, Tag tag, const kit::Font& font, double white,
-                                 const QString& text)
+kit::LabelPtr UserCell::addLabel(const QRectF& frame, Tag tag, const kit::Font& font, double white, const QString& text)
 {
     auto label = std::make_shared<kit::Label>(frame);
     label->setTag(tag);

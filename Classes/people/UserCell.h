@@ -1,8 +1,8 @@
 #pragma once
 // A user row of the follows, followers, group-member and correspondents lists: avatar, name,
 // location and the three counts.
-#include "lists/TableViewCell.h"
 #include "images/WebImageView.h"
+#include "lists/TableViewCell.h"
 #include "text/Label.h"
 
 #include <QVariantMap>
@@ -15,8 +15,14 @@ public:
 
 class UserCell : public kit::TableViewCell {
 public:
-    enum Tag { AvatarTag = 3002, NameTag = 3003, LocationTag = 3004, FollowsTag = 3005, FollowersTag = 3006,
-               PostsTag = 3007 };
+    enum Tag {
+        AvatarTag = 3002,
+        NameTag = 3003,
+        LocationTag = 3004,
+        FollowsTag = 3005,
+        FollowersTag = 3006,
+        PostsTag = 3007
+    };
     static constexpr double kRowHeight = 60;
 
     UserCell(kit::TableViewCellStyle style, const QString& reuseIdentifier);

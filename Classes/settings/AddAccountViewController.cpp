@@ -3,13 +3,13 @@
 #include "core/Accounts.h"
 #include "core/AppUtil.h"
 #include "core/AppVars.h"
-#include "shell/LoginViewController.h"
 #include "settings/SettingsViewController.h"
+#include "shell/LoginViewController.h"
 
-#include <Timer.h>
 #include "controls/TextField.h"
 #include "presentation/LoadingView.h"
 #include "presentation/MessageCenter.h"
+#include <Timer.h>
 
 AddAccountViewController::AddAccountViewController(kit::TableViewStyle style) : kit::TableViewController(style) {}
 
@@ -39,9 +39,9 @@ void AddAccountViewController::viewDidLoad()
 
     mLoadingDataIndicator = std::make_shared<kit::LoadingView>(QStringLiteral("正在登录..."));
     mLoadingDataIndicator->setCenter(screen->bounds().center());
-    mLoadingDataIndicator->setAutoresizingMask(kit::AutoresizingFlexibleLeftMargin | kit::AutoresizingFlexibleRightMargin
-                                               | kit::AutoresizingFlexibleTopMargin
-                                               | kit::AutoresizingFlexibleBottomMargin);
+    mLoadingDataIndicator->setAutoresizingMask(
+        kit::AutoresizingFlexibleLeftMargin | kit::AutoresizingFlexibleRightMargin |
+        kit::AutoresizingFlexibleTopMargin | kit::AutoresizingFlexibleBottomMargin);
     screen->addSubview(mLoadingDataIndicator);
 
     // Signs the token request only; the check gets an engine of its own with the new pair.
@@ -78,9 +78,9 @@ kit::TableViewCellPtr AddAccountViewController::cellForRowAtIndexPath(kit::Table
 void AddAccountViewController::initUsernameInput(kit::TableViewCell& cell)
 {
     m_inputUsername = LoginViewController::makeUsernameField(QRectF(95, 10, 356, 21));
-    m_inputUsername->addTarget(this, [this](kit::Control* sender) {
-        onUsernameDone(static_cast<kit::TextField*>(sender));
-    }, kit::ControlEventEditingDidEndOnExit);
+    m_inputUsername->addTarget(
+        this, [this](kit::Control* sender) { onUsernameDone(static_cast<kit::TextField*>(sender)); },
+        kit::ControlEventEditingDidEndOnExit);
     cell.contentView()->addSubview(m_inputUsername);
     m_inputUsername->becomeFirstResponder();
 }
@@ -88,9 +88,9 @@ void AddAccountViewController::initUsernameInput(kit::TableViewCell& cell)
 void AddAccountViewController::initPasswordInput(kit::TableViewCell& cell)
 {
     m_inputPassword = LoginViewController::makePasswordField(QRectF(95, 10, 356, 21));
-    m_inputPassword->addTarget(this, [this](kit::Control* sender) {
-        onPasswordDone(static_cast<kit::TextField*>(sender));
-    }, kit::ControlEventEditingDidEndOnExit);
+    m_inputPassword->addTarget(
+        this, [this](kit::Control* sender) { onPasswordDone(static_cast<kit::TextField*>(sender)); },
+        kit::ControlEventEditingDidEndOnExit);
     cell.contentView()->addSubview(m_inputPassword);
 }
 

@@ -4,8 +4,8 @@
 #include "core/CacheManager.h"
 #include "settings/SettingsViewController.h"
 
-#include <Record.h>
 #include "presentation/NavigationController.h"
+#include <Record.h>
 
 EditProfileViewController::EditProfileViewController(const QVariantMap& userInfo)
     : kit::TableViewController(kit::TableViewStyle::Grouped), m_userInfo(userInfo)

@@ -1,20 +1,20 @@
 #include "settings/SettingsViewController.h"
 
-#include "core/Accounts.h"
-#include "settings/AddAccountViewController.h"
 #include "AppConfig.h"
+#include "core/Accounts.h"
 #include "core/AppVars.h"
 #include "core/CacheManager.h"
-#include "shell/CorvaneHDAppDelegate.h"
-#include "settings/EditProfileViewController.h"
-#include "shell/RootViewController.h"
 #include "detail/WebPageViewerController.h"
+#include "settings/AddAccountViewController.h"
+#include "settings/EditProfileViewController.h"
+#include "shell/CorvaneHDAppDelegate.h"
+#include "shell/RootViewController.h"
 
+#include "presentation/MessageCenter.h"
+#include "presentation/NavigationController.h"
 #include <NotificationCenter.h>
 #include <Record.h>
 #include <Timer.h>
-#include "presentation/MessageCenter.h"
-#include "presentation/NavigationController.h"
 
 SettingsViewController::SettingsViewController(kit::TableViewStyle style) : kit::TableViewController(style) {}
 
@@ -74,8 +74,8 @@ void SettingsViewController::push(const kit::ViewControllerPtr& controller)
 
 QString SettingsViewController::aboutPageUrl()
 {
-    return AppConfig::companionBaseUrl()
-        + QStringLiteral("api/i_app/about_page.php?app=%1&version=1").arg(QLatin1String(AppConfig::companionAppId));
+    return AppConfig::companionBaseUrl() +
+           QStringLiteral("api/i_app/about_page.php?app=%1&version=1").arg(QLatin1String(AppConfig::companionAppId));
 }
 
 int SettingsViewController::numberOfSectionsInTableView(kit::TableView&) { return 3; }
@@ -83,14 +83,10 @@ int SettingsViewController::numberOfSectionsInTableView(kit::TableView&) { retur
 int SettingsViewController::numberOfRowsInSection(kit::TableView&, int section)
 {
     switch (section) {
-    case SectionAccounts:
-        return mLoggedInUsers ? int(mLoggedInUsers->size()) : 0;
-    case SectionAddAccount:
-        return 1;
-    case SectionAbout:
-        return 3;
-    default:
-        return 0;
+    case SectionAccounts: return mLoggedInUsers ? int(mLoggedInUsers->size()) : 0;
+    case SectionAddAccount: return 1;
+    case SectionAbout: return 3;
+    default: return 0;
     }
 }
 
@@ -109,8 +105,8 @@ kit::TableViewCellPtr SettingsViewController::cellForRowAtIndexPath(kit::TableVi
     const QString identifier = QStringLiteral("Cell_%1").arg(indexPath.section);
     kit::TableViewCellPtr cell = tableView.dequeueReusableCellWithIdentifier(identifier);
     if (!cell) {
-        const auto style = indexPath.section == SectionAccounts ? kit::TableViewCellStyle::Subtitle
-                                                                : kit::TableViewCellStyle::Default;
+        const auto style =
+            indexPath.section == SectionAccounts ? kit::TableViewCellStyle::Subtitle : kit::TableViewCellStyle::Default;
         cell = std::make_shared<kit::TableViewCell>(style, identifier);
     }
     const kit::LabelPtr& text = cell->textLabel();
@@ -132,12 +128,12 @@ kit::TableViewCellPtr SettingsViewController::cellForRowAtIndexPath(kit::TableVi
         text->setTextColor(kit::Color::colorWithRed(0.22, 0.329, 0.529));
         break;
     case SectionAbout: {
-        static const QString rows[] = {QStringLiteral("用户反馈"), QStringLiteral("关注科凡微博"), QStringLiteral("关于")};
+        static const QString rows[] = {QStringLiteral("用户反馈"), QStringLiteral("关注科凡微博"),
+                                       QStringLiteral("关于")};
         text->setText(indexPath.row >= 0 && indexPath.row < 3 ? rows[indexPath.row] : QString());
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return cell;
 }
@@ -145,12 +141,8 @@ kit::TableViewCellPtr SettingsViewController::cellForRowAtIndexPath(kit::TableVi
 void SettingsViewController::didSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath)
 {
     switch (indexPath.section) {
-    case SectionAccounts:
-        switchToAccount(indexPath.row);
-        break;
-    case SectionAddAccount:
-        push(std::make_shared<AddAccountViewController>(kit::TableViewStyle::Grouped));
-        break;
+    case SectionAccounts: switchToAccount(indexPath.row); break;
+    case SectionAddAccount: push(std::make_shared<AddAccountViewController>(kit::TableViewStyle::Grouped)); break;
     case SectionAbout:
         if (indexPath.row == RowFeedback)
             sendFeedback();
@@ -159,15 +151,14 @@ void SettingsViewController::didSelectRowAtIndexPath(kit::TableView&, const kit:
         else if (indexPath.row == RowAbout)
             push(std::make_shared<WebPageViewerController>(aboutPageUrl()));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 void SettingsViewController::accessoryButtonTappedForRowWithIndexPath(kit::TableView&, const kit::IndexPath& indexPath)
 {
-    if (indexPath.section != SectionAccounts || !mLoggedInUsers || indexPath.row < 0
-        || indexPath.row >= mLoggedInUsers->size())
+    if (indexPath.section != SectionAccounts || !mLoggedInUsers || indexPath.row < 0 ||
+        indexPath.row >= mLoggedInUsers->size())
         return;
     const QVariantMap item = mLoggedInUsers->at(indexPath.row).toMap();
     push(std::make_shared<EditProfileViewController>(item.value(QStringLiteral("info")).toMap()));

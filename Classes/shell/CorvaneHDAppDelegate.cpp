@@ -1,9 +1,9 @@
 #include "shell/CorvaneHDAppDelegate.h"
 
 #include "AppConfig.h"
-#include "core/AppVars.h"
 #include "QXTwitterEngine.h"
 #include "Record.h"
+#include "core/AppVars.h"
 #include "shell/RootViewController.h"
 #include "views/Window.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The application delegate: makes the root view controller at launch and keeps the
 // usage-statistics reporter informed of the application's life.
-#include "views/Application.h"
 #include "core/UsageReporter.h"
+#include "views/Application.h"
 
 #include <QString>
 #include <memory>

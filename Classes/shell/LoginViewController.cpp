@@ -1,16 +1,16 @@
 #include "shell/LoginViewController.h"
 
-#include "core/Accounts.h"
 #include "common/AppUtilMetrics.h"
+#include "core/Accounts.h"
 #include "core/AppVars.h"
 
 #include "controls/Button.h"
+#include "controls/TextField.h"
 #include "images/ImageView.h"
-#include "text/Label.h"
 #include "presentation/LoadingView.h"
 #include "presentation/MessageCenter.h"
+#include "text/Label.h"
 #include <NotificationCenter.h>
-#include "controls/TextField.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ void LoginViewController::viewDidLoad()
 
     mLoadingDataIndicator = std::make_shared<kit::LoadingView>(QStringLiteral("正在登录..."));
     mLoadingDataIndicator->setCenter(QPointF(panel->frame().width() / 2, height / 2));
-    mLoadingDataIndicator->setAutoresizingMask(kit::AutoresizingFlexibleTopMargin
-                                               | kit::AutoresizingFlexibleBottomMargin);
+    mLoadingDataIndicator->setAutoresizingMask(kit::AutoresizingFlexibleTopMargin |
+                                               kit::AutoresizingFlexibleBottomMargin);
     panel->addSubview(mLoadingDataIndicator);
 
     AppVars* vars = AppVars::standardVars();
@@ -84,23 +84,23 @@ void LoginViewController::initLoginView()
     }
 
     m_inputUsername = makeUsernameField(QRectF(108, 27, 145, 21));
-    m_inputUsername->addTarget(this, [this](kit::Control* sender) {
-        onUsernameDone(static_cast<kit::TextField*>(sender));
-    }, kit::ControlEventEditingDidEndOnExit);
+    m_inputUsername->addTarget(
+        this, [this](kit::Control* sender) { onUsernameDone(static_cast<kit::TextField*>(sender)); },
+        kit::ControlEventEditingDidEndOnExit);
     container->addSubview(m_inputUsername);
 
     m_inputPassword = makePasswordField(QRectF(108, 78, 145, 21));
-    m_inputPassword->addTarget(this, [this](kit::Control* sender) {
-        onPasswordDone(static_cast<kit::TextField*>(sender));
-    }, kit::ControlEventEditingDidEndOnExit);
+    m_inputPassword->addTarget(
+        this, [this](kit::Control* sender) { onPasswordDone(static_cast<kit::TextField*>(sender)); },
+        kit::ControlEventEditingDidEndOnExit);
     container->addSubview(m_inputPassword);
 
     auto loginButton = std::make_shared<kit::Button>(QRectF(108, 122, 76, 30));
     loginButton->setImage(kit::Image::imageNamed(QStringLiteral("login_cell_loginBtn.png")), kit::ControlStateNormal);
     loginButton->setImage(kit::Image::imageNamed(QStringLiteral("login_cell_loginActive.png")),
                           kit::ControlStateHighlighted);
-    loginButton->addTarget(this, [this](kit::Control* sender) { onButtonLoginTouched(sender); },
-                           kit::ControlEventTouchUpInside);
+    loginButton->addTarget(
+        this, [this](kit::Control* sender) { onButtonLoginTouched(sender); }, kit::ControlEventTouchUpInside);
     container->addSubview(loginButton);
 
     view()->addSubview(container);
@@ -151,10 +151,7 @@ void LoginViewController::onButtonLoginTouched(kit::Control*)
     mLoadingDataIndicator->startLoading();
 }
 
-void LoginViewController::requestSucceeded(const QString&)
-{
-    bLoggining = false;
-}
+void LoginViewController::requestSucceeded(const QString&) { bLoggining = false; }
 
 void LoginViewController::accessTokenReceived(const kit::OAuthToken& token, const QString&)
 {

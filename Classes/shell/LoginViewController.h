@@ -3,8 +3,8 @@
 // with it, then the account made current and remembered, and "onUserLoginStateChanged" posted.
 #include "QXTwitterEngine.h"
 
-#include <Timer.h>
 #include "views/ViewController.h"
+#include <Timer.h>
 
 #include <memory>
 

@@ -2,26 +2,29 @@
 
 #include "core/AppUtil.h"
 #include "core/AppVars.h"
-#include "timelines/ChannelListViewController.h"
+#include "core/WeiboData.h"
+#include "groups/UserGroupsViewController.h"
+#include "people/MyCommentsListViewController.h"
+#include "people/ProfileWeiboViewController.h"
+#include "settings/SettingsViewController.h"
 #include "shell/CorvaneHDAppDelegate.h"
-#include "timelines/HomeTimeLineViewController.h"
 #include "shell/LoginViewController.h"
 #include "shell/MenuCell.h"
-#include "timelines/MyAtTimeLineViewController.h"
-#include "people/MyCommentsListViewController.h"
-#include "timelines/MyFavoriteTimeLineViewController.h"
-#include "people/ProfileWeiboViewController.h"
 #include "shell/RootViewController.h"
-#include "timelines/SearchViewController.h"
-#include "settings/SettingsViewController.h"
 #include "shell/StackScrollViewController.h"
-#include "groups/UserGroupsViewController.h"
-#include "core/WeiboData.h"
+#include "timelines/ChannelListViewController.h"
+#include "timelines/HomeTimeLineViewController.h"
+#include "timelines/MyAtTimeLineViewController.h"
+#include "timelines/MyFavoriteTimeLineViewController.h"
+#include "timelines/SearchViewController.h"
 
 #include "AppConfig.h"
 
 #include "controls/Button.h"
 #include "images/ImageView.h"
+#include "images/WebImageView.h"
+#include "net/UrlRequest.h"
+#include "presentation/NavigationController.h"
 #include "text/Label.h"
 #include "views/Application.h"
 #include <Clock.h>
@@ -29,9 +32,6 @@
 #include <Log.h>
 #include <Record.h>
 #include <UserDefaults.h>
-#include "images/WebImageView.h"
-#include "net/UrlRequest.h"
-#include "presentation/NavigationController.h"
 
 #include <cmath>
 
@@ -41,10 +41,7 @@ const QString kMentions = QStringLiteral("mentions");
 const QString kComments = QStringLiteral("comments");
 
 // Whole seconds since 1970, cut towards zero.
-qint64 nowInSeconds()
-{
-    return qint64(std::trunc(kit::Clock::current().now()));
-}
+qint64 nowInSeconds() { return qint64(std::trunc(kit::Clock::current().now())); }
 
 // Whether the time stored under `key` lies at least `interval` seconds back. Nothing stored, or a
 // time in the future (a clock set back since), counts as due.
@@ -137,8 +134,8 @@ void MenuViewController::viewDidLoad()
 void MenuViewController::initTableView()
 {
     const QRectF area = view()->bounds();
-    m_tableView = std::make_shared<kit::TableView>(QRectF(0, 0, area.width(), area.height() - 35),
-                                                   kit::TableViewStyle::Plain);
+    m_tableView =
+        std::make_shared<kit::TableView>(QRectF(0, 0, area.width(), area.height() - 35), kit::TableViewStyle::Plain);
     m_tableView->setBackgroundColor(kit::Color::clearColor());
     m_tableView->setOpaque(false);
     m_tableView->setAutoresizingMask(kit::AutoresizingFlexibleHeight);
@@ -158,8 +155,8 @@ void MenuViewController::initMyAvatar()
     button->setBackgroundImage(kit::Image::imageNamed(QStringLiteral("menu_userBtn.png")), kit::ControlStateNormal);
     button->setBackgroundImage(kit::Image::imageNamed(QStringLiteral("menu_userSel.png")),
                                kit::ControlStateHighlighted);
-    button->addTarget(this, [this](kit::Control* sender) { onAppUserAvatarTouched(sender); },
-                      kit::ControlEventTouchUpInside);
+    button->addTarget(
+        this, [this](kit::Control* sender) { onAppUserAvatarTouched(sender); }, kit::ControlEventTouchUpInside);
     header->addSubview(button);
 
     auto avatarFrame = std::make_shared<kit::ImageView>(QRectF(8, 9, 52, 52));
@@ -198,14 +195,14 @@ void MenuViewController::initBottomBar()
 
     auto compose = imageButton(QRectF(0, 12, 62, 51), "menu_writeBtn.png", "menu_writeActive.png");
     compose->setAutoresizingMask(kit::AutoresizingFlexibleTopMargin);
-    compose->addTarget(this, [this](kit::Control* sender) { onNewWeiboTouched(sender); },
-                       kit::ControlEventTouchUpInside);
+    compose->addTarget(
+        this, [this](kit::Control* sender) { onNewWeiboTouched(sender); }, kit::ControlEventTouchUpInside);
     m_bottomBar->addSubview(compose);
 
     auto settings = imageButton(QRectF(230, 12, 66, 51), "menu_settingBtn.png", "menu_settingActive.png");
     settings->setAutoresizingMask(kit::AutoresizingFlexibleTopMargin);
-    settings->addTarget(this, [this](kit::Control* sender) { onSettingsTouched(sender); },
-                        kit::ControlEventTouchUpInside);
+    settings->addTarget(
+        this, [this](kit::Control* sender) { onSettingsTouched(sender); }, kit::ControlEventTouchUpInside);
     m_bottomBar->addSubview(settings);
 
     view()->addSubview(m_bottomBar);
@@ -358,10 +355,7 @@ void MenuViewController::onSettingsTouched(kit::Control*)
     presentModalViewController(navigation, true);
 }
 
-void MenuViewController::initLoginStackViewControllers()
-{
-    openStackStart(std::make_shared<LoginViewController>());
-}
+void MenuViewController::initLoginStackViewControllers() { openStackStart(std::make_shared<LoginViewController>()); }
 
 void MenuViewController::getAppInfo()
 {
@@ -388,12 +382,10 @@ void MenuViewController::reloadKeepingSelection()
         m_tableView->selectRowAtIndexPath(kit::IndexPath{0, mActiveRowIndex}, false, kit::TableViewScrollPosition::Top);
 }
 
-int MenuViewController::numberOfRowsInSection(kit::TableView&, int)
-{
-    return kRowCount;
-}
+int MenuViewController::numberOfRowsInSection(kit::TableView&, int) { return kRowCount; }
 
-kit::TableViewCellPtr MenuViewController::cellForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath)
+kit::TableViewCellPtr MenuViewController::cellForRowAtIndexPath(kit::TableView& tableView,
+                                                                const kit::IndexPath& indexPath)
 {
     const QString identifier = QStringLiteral("itemCell");
     auto cell = std::dynamic_pointer_cast<MenuCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
@@ -445,8 +437,8 @@ bool MenuViewController::runRowHandler(int row)
 bool MenuViewController::answers(QXTwitterEngineDelegate::Callback callback) const
 {
     using C = QXTwitterEngineDelegate::Callback;
-    return callback == C::statusesReceived || callback == C::requestSucceeded || callback == C::requestFailed
-        || callback == C::friendShipReceived;
+    return callback == C::statusesReceived || callback == C::requestSucceeded || callback == C::requestFailed ||
+           callback == C::friendShipReceived;
 }
 
 void MenuViewController::statusesReceived(const QVariantList& statuses, int)
@@ -499,8 +491,8 @@ void MenuViewController::checkAppConf(const QVariantMap& conf)
 
     const qint64 clientVersion = kit::longLongValue(QString::fromLatin1(AppConfig::clientVersionCode));
     if (kit::longLongValue(conf.value(QStringLiteral("version"))) > clientVersion)
-        showAlert(QStringLiteral("当前应用有更新的版本，是否现在更新?"), {QStringLiteral("更新"), QStringLiteral("暂时不更新")},
-                  kUpdateAlertTag);
+        showAlert(QStringLiteral("当前应用有更新的版本，是否现在更新?"),
+                  {QStringLiteral("更新"), QStringLiteral("暂时不更新")}, kUpdateAlertTag);
 
     if (kit::intValue(conf.value(QStringLiteral("auto_follow"))) != 1)
         return;
@@ -515,7 +507,8 @@ void MenuViewController::checkFollowKefan()
     // does not put the next check a week off.
     if (!mEngine)
         return;
-    const QString identifier = mEngine->showFriendshipWithUser(quint64(kit::longLongValue(AppConfig::officialAccountId())));
+    const QString identifier =
+        mEngine->showFriendshipWithUser(quint64(kit::longLongValue(AppConfig::officialAccountId())));
     if (!identifier.isEmpty())
         storeTime(QString::fromLatin1(kLastFollowCheckTimeKey), nowInSeconds());
 }
@@ -527,7 +520,8 @@ void MenuViewController::friendShipReceived(const QVariantList& friendship, cons
     const QVariantMap target = kit::rec(friendship.first().toMap(), QStringLiteral("target"));
     if (kit::str(target, QStringLiteral("followed_by")) == QLatin1String("true"))
         return;
-    showAlert(QStringLiteral("关注科凡微博客户端官方帐号？"), {QStringLiteral("好的"), QStringLiteral("暂不")}, kFollowAlertTag);
+    showAlert(QStringLiteral("关注科凡微博客户端官方帐号？"), {QStringLiteral("好的"), QStringLiteral("暂不")},
+              kFollowAlertTag);
 }
 
 void MenuViewController::showAlert(const QString& message, const QStringList& buttons, int tag)
@@ -546,19 +540,14 @@ void MenuViewController::alertViewClickedButtonAtIndex(kit::AlertView& alertView
     if (buttonIndex != 0)
         return;
     switch (alertView.tag()) {
-    case kNoticeWithLinkAlertTag:
-        openConfiguredAddress(QStringLiteral("alert_go_url"));
-        break;
-    case kUpdateAlertTag:
-        openConfiguredAddress(QStringLiteral("update_url"));
-        break;
+    case kNoticeWithLinkAlertTag: openConfiguredAddress(QStringLiteral("alert_go_url")); break;
+    case kUpdateAlertTag: openConfiguredAddress(QStringLiteral("update_url")); break;
     case kFollowAlertTag:
         // The reply is not waited for: no word of thanks from here.
         if (mEngine)
             mEngine->addUserToFriend(AppConfig::officialAccountId());
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

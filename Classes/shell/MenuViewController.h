@@ -7,11 +7,11 @@
 #include "MyNetEngine.h"
 #include "QXTwitterEngine.h"
 
-#include <NotificationCenter.h>
 #include "lists/TableView.h"
 #include "presentation/AlertView.h"
-#include <Timer.h>
 #include "views/ViewController.h"
+#include <NotificationCenter.h>
+#include <Timer.h>
 
 #include <QStringList>
 #include <QVariantMap>

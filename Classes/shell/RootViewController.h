@@ -1,8 +1,8 @@
 #pragma once
 // The root of the screen: the side menu on the left (292 points), the stacked-panel container on
 // the right, and the compose panel waiting behind them until a screen asks for it.
-#include "compose/NewWeiboViewController.h"
 #include "common/UIViewExt.h"
+#include "compose/NewWeiboViewController.h"
 #include "views/ViewController.h"
 
 #include <QVariantMap>

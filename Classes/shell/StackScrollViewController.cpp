@@ -1,9 +1,9 @@
 #include "shell/StackScrollViewController.h"
 
+#include "Timer.h"
 #include "images/Image.h"
 #include "images/ImageView.h"
 #include "lists/TableView.h"
-#include "Timer.h"
 #include "shell/UIViewWithShadow.h"
 #include "shell/UIViewWithShadowRight.h"
 
@@ -127,7 +127,7 @@ void StackScrollViewController::hideStripImages()
 
 void StackScrollViewController::removeAllPanels()
 {
-    const auto panels = m_slideViews->subviews();  // a copy: removal changes the list
+    const auto panels = m_slideViews->subviews(); // a copy: removal changes the list
     for (const auto& panel : panels)
         panel->removeFromSuperview();
 }
@@ -174,8 +174,8 @@ void StackScrollViewController::arrangeVerticalBar()
     }
 }
 
-void StackScrollViewController::addViewInSlider(const kit::ViewControllerPtr& controller,
-                                                kit::ViewController* invoker, bool isStackStartView)
+void StackScrollViewController::addViewInSlider(const kit::ViewControllerPtr& controller, kit::ViewController* invoker,
+                                                bool isStackStartView)
 {
     if (!controller)
         return;
@@ -190,7 +190,8 @@ void StackScrollViewController::addViewInSlider(const kit::ViewControllerPtr& co
         hideStripImages();
         m_viewControllersStack.clear();
     } else if (m_viewControllersStack.size() >= 2) {
-        kit::ViewController* opener = invoker && invoker->parentViewController() ? invoker->parentViewController() : invoker;
+        kit::ViewController* opener =
+            invoker && invoker->parentViewController() ? invoker->parentViewController() : invoker;
         auto it = std::find_if(m_viewControllersStack.begin(), m_viewControllersStack.end(),
                                [opener](const kit::ViewControllerPtr& c) { return opener && c.get() == opener; });
         if (it != m_viewControllersStack.end())
@@ -227,7 +228,7 @@ void StackScrollViewController::addViewInSlider(const kit::ViewControllerPtr& co
 
     kit::View::beginAnimations();
     if (n >= 3)
-        bounceBackWhenStopped();  // re-arranges the strip once the new pair has settled
+        bounceBackWhenStopped(); // re-arranges the strip once the new pair has settled
     setX(m_viewAtLeft, kParkedX);
     setX(m_viewAtRight, containerWidth - Wd(m_viewAtRight));
     if (m_viewAtLeft2) {
@@ -289,7 +290,7 @@ void StackScrollViewController::willAnimateRotationToInterfaceOrientation(kit::I
             else
                 x = Right(L2);
         } else if (rightPlaced) {
-            x = W;  // waits just beyond the right edge
+            x = W; // waits just beyond the right edge
         }
         V->setFrame(QRectF(x, V->frame().y(), Wd(V), H));
     }
@@ -530,7 +531,7 @@ bool StackScrollViewController::settleFirstPanel(double parkBelow)
     } else {
         closingCheck();
         setX(L, 0);
-        setX(R, Wd(L));  // none left when the check closed the rest
+        setX(R, Wd(L)); // none left when the check closed the rest
     }
     kit::View::commitAnimations();
     return true;
@@ -613,8 +614,10 @@ void StackScrollViewController::settleRight()
             setX(R, kParkedX + Wd(L));
         } else {
             setX(L, m_positionOfViewAtRightAtTouchBegan.x() + Wd(R) <= W ? W - Wd(L)
+                    // clang-format off
                     : L2                                                ? kParkedX + Wd(L2)
                                                                         : kParkedX);
+            // clang-format on
             setX(R, W);
         }
         kit::View::commitAnimations();

@@ -24,8 +24,7 @@ public:
 
     // Adds `controller` as a panel. A stack start replaces every open panel; otherwise the panels
     // after `invoker` are closed first and the new panel comes to its right.
-    void addViewInSlider(const kit::ViewControllerPtr& controller, kit::ViewController* invoker,
-                         bool isStackStartView);
+    void addViewInSlider(const kit::ViewControllerPtr& controller, kit::ViewController* invoker, bool isStackStartView);
     // Closes `controller` (or its parent, when it has one) and every panel after it.
     void removeViewInSliderFromController(kit::ViewController* controller);
 
@@ -65,7 +64,7 @@ public:
     void viewDidUnload() override;
 
 private:
-    int indexOfPanel(const kit::View* view) const;  // -1 when absent or not a panel
+    int indexOfPanel(const kit::View* view) const; // -1 when absent or not a panel
     int panelCount() const;
     kit::ViewPtr panelAt(int index) const;
     // The panel view with `tag` among the direct subviews of slideViews (a panel's own content may

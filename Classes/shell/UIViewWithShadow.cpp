@@ -3,8 +3,7 @@
 #include "images/Image.h"
 #include "images/ImageView.h"
 
-UIViewWithShadow::UIViewWithShadow(const QRectF& frame)
-    : kit::View(frame)
+UIViewWithShadow::UIViewWithShadow(const QRectF& frame) : kit::View(frame)
 {
     setBackgroundColor(kit::Color::clearColor());
     auto image = std::make_shared<kit::ImageView>(QRectF(0, 0, 41, frame.height()));

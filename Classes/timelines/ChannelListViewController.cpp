@@ -2,8 +2,8 @@
 
 #include "common/AppUtilMetrics.h"
 #include "core/AppVars.h"
-#include "timelines/ChannelWeibosViewController.h"
 #include "shell/StackScrollViewController.h"
+#include "timelines/ChannelWeibosViewController.h"
 
 #include "controls/Button.h"
 #include "images/WebImageView.h"
@@ -71,13 +71,13 @@ void ChannelListViewController::initChannelViews()
     const kit::ImagePtr active = kit::Image::imageNamed(QStringLiteral("channel_table_cellActive.png"));
     for (int i = 0; i < int(mChannels.size()); ++i) {
         const QVariantMap channel = mChannels.at(i).toMap();
-        auto button = std::make_shared<kit::Button>(QRectF((i % kColumns) * kColumnStep + kLeft,
-                                                           (i / kColumns) * kRowStep + kTop, kButtonWidth, kButtonHeight));
+        auto button = std::make_shared<kit::Button>(QRectF(
+            (i % kColumns) * kColumnStep + kLeft, (i / kColumns) * kRowStep + kTop, kButtonWidth, kButtonHeight));
         button->setBackgroundImage(normal, kit::ControlStateNormal);
         button->setBackgroundImage(active, kit::ControlStateHighlighted);
         button->setTag(kFirstButtonTag + i);
-        button->addTarget(this, [this](kit::Control* sender) { onChannelButtonTouched(sender); },
-                          kit::ControlEventTouchUpInside);
+        button->addTarget(
+            this, [this](kit::Control* sender) { onChannelButtonTouched(sender); }, kit::ControlEventTouchUpInside);
 
         auto picture = std::make_shared<kit::WebImageView>(QRectF(17, 17, 100, 100));
         const QUrl thumb(kit::str(channel, QStringLiteral("thumb_url")));

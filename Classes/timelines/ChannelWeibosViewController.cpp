@@ -15,10 +15,7 @@ QString ChannelWeibosViewController::panelTitle() const
     return QStringLiteral("查看频道：%1").arg(kit::str(m_channelInfo, QStringLiteral("title")));
 }
 
-QString ChannelWeibosViewController::requestFirstPage()
-{
-    return mEngine->getHomeTimelineSinceID(0, 1, kPageSize);
-}
+QString ChannelWeibosViewController::requestFirstPage() { return mEngine->getHomeTimelineSinceID(0, 1, kPageSize); }
 
 QString ChannelWeibosViewController::requestNextPage(quint64 maxId)
 {

@@ -1,14 +1,8 @@
 #include "timelines/HomeTimeLineViewController.h"
 
-QString HomeTimeLineViewController::panelTitle() const
-{
-    return QStringLiteral("我的主页");
-}
+QString HomeTimeLineViewController::panelTitle() const { return QStringLiteral("我的主页"); }
 
-QString HomeTimeLineViewController::requestFirstPage()
-{
-    return mEngine->getHomeTimelineSinceID(0, 1, kPageSize);
-}
+QString HomeTimeLineViewController::requestFirstPage() { return mEngine->getHomeTimelineSinceID(0, 1, kPageSize); }
 
 QString HomeTimeLineViewController::requestNextPage(quint64 maxId)
 {

@@ -5,10 +5,7 @@ namespace {
 constexpr int kMentionsCounter = 2;
 } // namespace
 
-QString MyAtTimeLineViewController::panelTitle() const
-{
-    return QStringLiteral("提到我的微博");
-}
+QString MyAtTimeLineViewController::panelTitle() const { return QStringLiteral("提到我的微博"); }
 
 QString MyAtTimeLineViewController::requestFirstPage()
 {

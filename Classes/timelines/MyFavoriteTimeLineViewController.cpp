@@ -1,8 +1,8 @@
 #include "timelines/MyFavoriteTimeLineViewController.h"
 
 #include "core/AppVars.h"
-#include "shell/StackScrollViewController.h"
 #include "detail/WeiboDetailViewController.h"
+#include "shell/StackScrollViewController.h"
 
 void MyFavoriteTimeLineViewController::openDetail(QVariantMap& record)
 {
@@ -10,10 +10,7 @@ void MyFavoriteTimeLineViewController::openDetail(QVariantMap& record)
         stack->addViewInSlider(std::make_shared<WeiboDetailViewController>(record, true), this, false);
 }
 
-QString MyFavoriteTimeLineViewController::panelTitle() const
-{
-    return QStringLiteral("我的收藏");
-}
+QString MyFavoriteTimeLineViewController::panelTitle() const { return QStringLiteral("我的收藏"); }
 
 QString MyFavoriteTimeLineViewController::requestFirstPage()
 {

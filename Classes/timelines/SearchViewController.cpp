@@ -1,14 +1,8 @@
 #include "timelines/SearchViewController.h"
 
-QString SearchViewController::panelTitle() const
-{
-    return QStringLiteral("我的主页");
-}
+QString SearchViewController::panelTitle() const { return QStringLiteral("我的主页"); }
 
-QString SearchViewController::requestFirstPage()
-{
-    return mEngine->searchStatuses(QStringLiteral("test"), 0, 10);
-}
+QString SearchViewController::requestFirstPage() { return mEngine->searchStatuses(QStringLiteral("test"), 0, 10); }
 
 QString SearchViewController::requestNextPage(quint64 maxId)
 {

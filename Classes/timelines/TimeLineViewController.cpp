@@ -1,15 +1,15 @@
 #include "timelines/TimeLineViewController.h"
 
+#include "LoadingMoreFooterView.h"
 #include "cells/ItemCell.h"
+#include "cells/WeiboCell.h"
 #include "common/AppUtilMetrics.h"
 #include "core/AppVars.h"
-#include "LoadingMoreFooterView.h"
+#include "core/WeiboData.h"
+#include "core/util.h"
+#include "detail/WeiboDetailViewController.h"
 #include "people/ProfileWeiboViewController.h"
 #include "shell/StackScrollViewController.h"
-#include "cells/WeiboCell.h"
-#include "core/WeiboData.h"
-#include "detail/WeiboDetailViewController.h"
-#include "core/util.h"
 
 #include <Record.h>
 
@@ -85,10 +85,7 @@ void TimeLineViewController::finishPage()
     ptrOnDataSourceDidFinishLoadingNewData();
 }
 
-void TimeLineViewController::requestSucceeded(const QString& identifier)
-{
-    m_lastSucceeded = identifier;
-}
+void TimeLineViewController::requestSucceeded(const QString& identifier) { m_lastSucceeded = identifier; }
 
 void TimeLineViewController::requestFailed(const QString& identifier, const kit::NetError&)
 {
@@ -174,15 +171,9 @@ QVariantMap& TimeLineViewController::recordAt(int row)
     return *static_cast<QVariantMap*>(item.data());
 }
 
-int TimeLineViewController::numberOfSectionsInTableView(kit::TableView&)
-{
-    return 1;
-}
+int TimeLineViewController::numberOfSectionsInTableView(kit::TableView&) { return 1; }
 
-int TimeLineViewController::numberOfRowsInSection(kit::TableView&, int)
-{
-    return int(mItems.size());
-}
+int TimeLineViewController::numberOfRowsInSection(kit::TableView&, int) { return int(mItems.size()); }
 
 kit::TableViewCellPtr TimeLineViewController::tableviewCellWithReuseIdentifier(const QString& identifier)
 {
@@ -203,7 +194,7 @@ void TimeLineViewController::configureCell(kit::TableViewCell& cell, const kit::
 }
 
 kit::TableViewCellPtr TimeLineViewController::cellForRowAtIndexPath(kit::TableView& tableView,
-                                                                   const kit::IndexPath& indexPath)
+                                                                    const kit::IndexPath& indexPath)
 {
     return itemCellForRow(*this, tableView, indexPath);
 }

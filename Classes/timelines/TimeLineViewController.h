@@ -2,9 +2,9 @@
 // What the post-list panels share: a list base with its own service engine, status records shown
 // in post cells, a refresh that loads the first page and a bottom rule that appends the next.
 // Each panel says what it asks for and how it differs (title, counts, re-tap rule).
-#include "cells/MadeCells.h"
 #include "PullToRefreshTableViewController.h"
 #include "QXTwitterEngine.h"
+#include "cells/MadeCells.h"
 #include "cells/WeiboCell.h"
 #include "cells/WeiboCellDelegate.h"
 
@@ -14,7 +14,6 @@
 #include <QVariantMap>
 #include <memory>
 #include <vector>
-
 
 class TimeLineViewController : public PullToRefreshTableViewController,
                                public QXTwitterEngineDelegate,

@@ -5,11 +5,11 @@
 //    to the frame that shows the new counter (goal: 95th percentile under one frame, 16.7 ms).
 // Usage: bench_compose [users] [keystrokes]
 #include "../Percentile.h"
-#include "core/AppVars.h"
-#include "compose/AtCacheUsersViewController.h"
-#include "compose/NewWeiboViewController.h"
 #include "TempHome.h"
 #include "TextEditPeer.h"
+#include "compose/AtCacheUsersViewController.h"
+#include "compose/NewWeiboViewController.h"
+#include "core/AppVars.h"
 #include "core/WeiboData.h"
 
 #include "WindowHost.h"

@@ -3,17 +3,17 @@
 // (warm); then the memory of the whole application with three detail panels open: the
 // proportional set size of this process and of every process it started (the engine's).
 // Prints one line of key=value figures. Runs on the real clock against a stand-in on a free port.
-#include "core/AppUtil.h"
-#include "core/AppVars.h"
-#include "shell/CorvaneHDAppDelegate.h"
-#include "timelines/HomeTimeLineViewController.h"
 #include "QXTwitterParserDelegate.h"
 #include "QXTwitterUserLibXMLParser.h"
-#include "shell/StackScrollViewController.h"
 #include "StandInClient.h"
 #include "StandInProcess.h"
 #include "WebEnginePeer.h"
+#include "core/AppUtil.h"
+#include "core/AppVars.h"
 #include "detail/WeiboDetailViewController.h"
+#include "shell/CorvaneHDAppDelegate.h"
+#include "shell/StackScrollViewController.h"
+#include "timelines/HomeTimeLineViewController.h"
 
 #include "lists/TableView.h"
 #include "views/Application.h"
@@ -113,21 +113,23 @@ int main(int argc, char** argv)
         QFile settings(settingsPath);
         if (!settings.open(QIODevice::WriteOnly))
             return fail(QStringLiteral("cannot write the settings"));
-        settings.write(QStringLiteral("[service]\napiHost=%1\nsearchHost=%1\ncompanionBaseUrl=%2\ncaFile=%3\nwebSiteBase=%4\n")
-                           .arg(service.apiHost(), service.companionBaseUrl(), service.caFile(), service.httpBase())
-                           .toUtf8());
+        settings.write(
+            QStringLiteral("[service]\napiHost=%1\nsearchHost=%1\ncompanionBaseUrl=%2\ncaFile=%3\nwebSiteBase=%4\n")
+                .arg(service.apiHost(), service.companionBaseUrl(), service.caFile(), service.httpBase())
+                .toUtf8());
     }
     qputenv("CORVANE_SETTINGS", settingsPath.toUtf8());
     kit::Settings::reload();
 
     servicetest::StandInClient client(service);
-    const auto token = client.login(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
+    const auto token =
+        client.login(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
     if (!token)
         return fail(QStringLiteral("the demo login was refused"));
     client.setToken(*token);
     UserCatcher catcher;
-    QXTwitterUserLibXMLParser::parserWithXML(client.get(QStringLiteral("account/verify_credentials.xml")).body, &catcher,
-                                             QString(), 0, 0, QUrl());
+    QXTwitterUserLibXMLParser::parserWithXML(client.get(QStringLiteral("account/verify_credentials.xml")).body,
+                                             &catcher, QString(), 0, 0, QUrl());
     if (catcher.user.isEmpty())
         return fail(QStringLiteral("no user record for the demo account"));
     AppVars* vars = AppVars::standardVars();
@@ -149,14 +151,18 @@ int main(int argc, char** argv)
     delegate->applicationDidFinishLaunching(application, QVariantMap());
     host->show();
 
-    auto panels = [&]() -> std::vector<kit::ViewControllerPtr>& { return vars->stackScrollViewController()->viewControllersStack(); };
+    auto panels = [&]() -> std::vector<kit::ViewControllerPtr>& {
+        return vars->stackScrollViewController()->viewControllersStack();
+    };
     std::shared_ptr<HomeTimeLineViewController> home;
-    if (!waitFor([&] {
-            if (!vars->stackScrollViewController() || panels().empty())
-                return false;
-            home = std::dynamic_pointer_cast<HomeTimeLineViewController>(panels().front());
-            return home && home->items().size() == 20 && !home->isReloading();
-        }, 20000))
+    if (!waitFor(
+            [&] {
+                if (!vars->stackScrollViewController() || panels().empty())
+                    return false;
+                home = std::dynamic_pointer_cast<HomeTimeLineViewController>(panels().front());
+                return home && home->items().size() == 20 && !home->isReloading();
+            },
+            20000))
         return fail(QStringLiteral("no home timeline"));
     waitFor([] { return false; }, 300);
     const long beforeKiB = treePssKiB(getpid());
@@ -190,7 +196,8 @@ int main(int argc, char** argv)
     stack->addViewInSlider(std::make_shared<WeiboDetailViewController>(home->items().at(6).toMap()), invoker, false);
     for (int i = 0; i < 3 - 1; ++i) {
         invoker = panels().back().get();
-        stack->addViewInSlider(std::make_shared<WeiboDetailViewController>(home->items().at(7 + i).toMap()), invoker, false);
+        stack->addViewInSlider(std::make_shared<WeiboDetailViewController>(home->items().at(7 + i).toMap()), invoker,
+                               false);
     }
     int details = 0;
     for (const auto& panel : panels())

@@ -1,9 +1,9 @@
 #pragma once
 // A post list panel as the timelines build it: the list base, the title bar, post cells whose
 // heights are measured at every height query.
-#include "common/AppUtilMetrics.h"
 #include "PullToRefreshTableViewController.h"
 #include "cells/WeiboCell.h"
+#include "common/AppUtilMetrics.h"
 
 #include <QList>
 
@@ -29,7 +29,8 @@ public:
     }
     kit::TableViewCellPtr cellForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& path) override
     {
-        auto cell = std::dynamic_pointer_cast<WeiboCell>(table.dequeueReusableCellWithIdentifier(QStringLiteral("itemCell")));
+        auto cell =
+            std::dynamic_pointer_cast<WeiboCell>(table.dequeueReusableCellWithIdentifier(QStringLiteral("itemCell")));
         if (!cell) {
             cell = std::make_shared<WeiboCell>(kit::TableViewCellStyle::Default, QStringLiteral("itemCell"));
             cell->setDelegate(this);

@@ -17,11 +17,11 @@
 #include "LoadingMoreFooterView.h"
 #include "LoopbackHttpServer.h"
 
-#include "images/Image.h"
-#include "views/ViewController.h"
-#include "images/WebImageManager.h"
-#include "views/Window.h"
 #include "WindowHost.h"
+#include "images/Image.h"
+#include "images/WebImageManager.h"
+#include "views/ViewController.h"
+#include "views/Window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,7 +61,8 @@ void primePictures(const QStringList& urls)
             p.drawEllipse(QRectF(12, 6, 22, 22));
             p.drawEllipse(QRectF(4, 30, 38, 30));
         } else {
-            p.drawPolygon(QPolygonF({QPointF(0, 120), QPointF(60, 40), QPointF(100, 90), QPointF(130, 60), QPointF(160, 120)}));
+            p.drawPolygon(
+                QPolygonF({QPointF(0, 120), QPointF(60, 40), QPointF(100, 90), QPointF(130, 60), QPointF(160, 120)}));
         }
         p.end();
         const QString path = kit::WebImageManager::diskCachePath(QUrl(url));
@@ -171,7 +172,7 @@ int snapshot(const QString& folder)
     scene.panel->mItems = makeListFixture(12);
     scene.table().setTableFooterView(std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, 477, 50)));
     scene.table().reloadData();
-    runEventsFor(800);  // the pictures arrive from the disk cache
+    runEventsFor(800); // the pictures arrive from the disk cache
     bool ok = true;
     auto save = [&](const char* name) {
         scene.host->syncScene();
@@ -183,7 +184,7 @@ int snapshot(const QString& folder)
 
     scene.panel->scrollViewWillBeginDragging(scene.table());
     scene.table().setContentOffset(QPointF(0, -90));
-    runEventsFor(300);  // the arrow turns
+    runEventsFor(300); // the arrow turns
     save("list-pulled.png");
 
     scene.panel->scrollViewDidEndDragging(scene.table(), true);

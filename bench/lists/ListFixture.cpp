@@ -21,8 +21,8 @@ const char* const kSentences[] = {
 const char* const kEmoticons[] = {"[哈哈]", "[心]", "[太阳]", "[good]", "[泪]", "[鼓掌]", "[蛋糕]", "[月亮]"};
 // Colour emoji as the compose picker and other clients put them in a text.
 const char* const kColourEmoji[] = {"😀", "🎉", "👍", "🌸", "☕", "😂", "❤️", "🐱"};
-const char* const kNames[] = {"城市观察者", "小林同学", "面包与咖啡", "跑步的阿杰", "读书笔记", "旅行的猫",
-                              "科技前沿", "张大厨", "摄影爱好者", "一只程序员"};
+const char* const kNames[] = {"城市观察者", "小林同学", "面包与咖啡", "跑步的阿杰", "读书笔记",
+                              "旅行的猫",   "科技前沿", "张大厨",     "摄影爱好者", "一只程序员"};
 const char* const kSources[] = {"网页", "平板客户端", "手机客户端"};
 
 // A fixed sequence (no random state), so every run lays out the same rows.

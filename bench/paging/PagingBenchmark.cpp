@@ -8,10 +8,10 @@
 #include "../Floors.h"
 #include "../ThreadCpu.h"
 #include "AppSession.h"
-#include "timelines/HomeTimeLineViewController.h"
 #include "StandInClient.h"
 #include "TempHome.h"
 #include "TestSteps.h"
+#include "timelines/HomeTimeLineViewController.h"
 
 #include "lists/TableView.h"
 

@@ -12,10 +12,10 @@
 #include "QXTwitterStatusesLibXMLParser.h"
 
 #include <QElapsedTimer>
-#include <libxml/parser.h>
 #include <QString>
 #include <QStringList>
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
 #include <random>
 #include <vector>
 
@@ -23,17 +23,14 @@ namespace {
 
 constexpr int kStatuses = 200;
 
-QString pick(std::mt19937& random, const QStringList& items)
-{
-    return items[int(random() % unsigned(items.size()))];
-}
+QString pick(std::mt19937& random, const QStringList& items) { return items[int(random() % unsigned(items.size()))]; }
 
 QString chineseText(std::mt19937& random, int length)
 {
-    static const QString common = QStringLiteral(
-        "的一是不了人我在有他这为之大来以个中上们到说国和地也子时道出而要于就下得可你年生自会"
-        "那后能对着事其里所去行过家十用发天如然作方成者多日都三小军二无同么经法当起与好看学进种"
-        "将还分此心前面又定见只主没公从今天气真不错周末一起去吃饭吧");
+    static const QString common =
+        QStringLiteral("的一是不了人我在有他这为之大来以个中上们到说国和地也子时道出而要于就下得可你年生自会"
+                       "那后能对着事其里所去行过家十用发天如然作方成者多日都三小军二无同么经法当起与好看学进种"
+                       "将还分此心前面又定见只主没公从今天气真不错周末一起去吃饭吧");
     QString text;
     for (int i = 0; i < length; ++i) {
         text += common[int(random() % unsigned(common.size()))];
@@ -75,8 +72,7 @@ QString userElement(std::mt19937& random, qint64 id, const QString& indent)
     return x;
 }
 
-QString statusElement(std::mt19937& random, const char* tag, qint64 id, const QString& indent,
-                      bool mayQuote)
+QString statusElement(std::mt19937& random, const char* tag, qint64 id, const QString& indent, bool mayQuote)
 {
     QString x;
     auto line = [&](const char* key, const QString& value) {
@@ -85,11 +81,13 @@ QString statusElement(std::mt19937& random, const char* tag, qint64 id, const QS
     x += indent + "<" + tag + ">\n";
     line("created_at", "Tue Mar 05 10:" + QString::number(10 + random() % 50) + ":31 +0800 2013");
     line("id", QString::number(id));
+    // clang-format off
     line("text", chineseText(random, 20 + int(random() % 120)) + " @" + chineseText(random, 3)
                      + " http://127.0.0.1:18080/t/" + QString::number(id % 100000));
     x += indent + "  <source>\n" + indent
          + "    <a href=\"http://127.0.0.1:18080/client\">Corvane HD</a>\n" + indent
          + "  </source>\n";
+    // clang-format on
     line("favorited", "false");
     line("truncated", "false");
     line("in_reply_to_status_id", "");
@@ -102,8 +100,10 @@ QString statusElement(std::mt19937& random, const char* tag, qint64 id, const QS
         line("original_pic", "http://127.0.0.1:18080/pic/large/" + pic + ".jpg");
     }
     if (random() % 8 == 0) {
+        // clang-format off
         x += indent + "  <geo>\n" + indent + "    <georss:point>39.98 116.30</georss:point>\n"
              + indent + "  </geo>\n";
+        // clang-format on
     }
     x += userElement(random, 1000000000 + qint64(random() % 5000), indent + "  ");
     if (mayQuote && random() % 3 == 0)
@@ -130,10 +130,7 @@ const QByteArray& reply()
 
 struct KeepingDelegate : QXTwitterParserDelegate {
     QVariantList records;
-    void parsingSucceededForRequest(const QString&, int, const QVariantList& parsed) override
-    {
-        records = parsed;
-    }
+    void parsingSucceededForRequest(const QString&, int, const QVariantList& parsed) override { records = parsed; }
     void parsingFailedForRequest(const QString&, int, const QString&) override {}
 };
 
@@ -167,15 +164,9 @@ void statusRecords(benchmark::State& state, bool dropRecords)
     state.counters["reply_KiB"] = double(bytes.size()) / 1024;
 }
 
-void BM_StatusRecords(benchmark::State& state)
-{
-    statusRecords(state, false);
-}
+void BM_StatusRecords(benchmark::State& state) { statusRecords(state, false); }
 
-void BM_StatusRecordsAndDropping(benchmark::State& state)
-{
-    statusRecords(state, true);
-}
+void BM_StatusRecordsAndDropping(benchmark::State& state) { statusRecords(state, true); }
 
 // A configuration reply of about `size` bytes whose one value repeats `piece`.
 QByteArray piecedCompanionReply(const QByteArray& piece, int size)

@@ -11,12 +11,12 @@
 #include "../Percentile.h"
 #include "../ThreadCpu.h"
 #include "AppSession.h"
-#include "core/AppVars.h"
-#include "people/ProfileUsersViewController.h"
-#include "shell/StackScrollViewController.h"
 #include "StandInClient.h"
 #include "TempHome.h"
 #include "TestSteps.h"
+#include "core/AppVars.h"
+#include "people/ProfileUsersViewController.h"
+#include "shell/StackScrollViewController.h"
 
 #include "lists/TableView.h"
 #include "text/Font.h"
@@ -204,7 +204,8 @@ int main(int argc, char** argv)
         const double turn = medianAround(cost, at, page - 1);
         std::printf("  page %3d: reply handled in %.2f ms (median %.2f), the whole turn %.2f ms (median %.2f); floor "
                     "%.2f ms (libxml2 walk %.2f + row texts %.2f): reply median %.1fx the floor\n",
-                    at, fans->replyCost[at], replyMedian, cost[at], turn, floor, xmlFloor, layoutFloor, replyMedian / floor);
+                    at, fans->replyCost[at], replyMedian, cost[at], turn, floor, xmlFloor, layoutFloor,
+                    replyMedian / floor);
     }
     app.quit();
     return 0;

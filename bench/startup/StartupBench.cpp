@@ -7,31 +7,31 @@
 // key=value figures. With --bare-window it measures the floor instead: a bare Qt window's first
 // paint from the process start.
 #include "../AppBench.h"
+#include "QXTwitterParserDelegate.h"
+#include "QXTwitterUserLibXMLParser.h"
+#include "StandInClient.h"
+#include "StandInProcess.h"
 #include "core/AppUtil.h"
 #include "core/AppVars.h"
 #include "shell/CorvaneHDAppDelegate.h"
-#include "timelines/HomeTimeLineViewController.h"
-#include "QXTwitterParserDelegate.h"
-#include "QXTwitterUserLibXMLParser.h"
 #include "shell/RootViewController.h"
 #include "shell/StackScrollViewController.h"
-#include "StandInClient.h"
-#include "StandInProcess.h"
+#include "timelines/HomeTimeLineViewController.h"
 
-#include "views/Application.h"
-#include <Settings.h>
 #include "lists/TableView.h"
+#include "views/Application.h"
 #include "views/Window.h"
+#include <Settings.h>
 #include <WindowHost.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
-#include <QWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QWidget>
 #include <QXmlStreamReader>
 
 #include <cstdio>
@@ -52,7 +52,7 @@ double secondsSinceProcessStart()
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
     if (fields.size() < 20)
         return -1;
-    const double startTicks = fields.at(19).toDouble();  // field 22: start time
+    const double startTicks = fields.at(19).toDouble(); // field 22: start time
     const double now = uptime.readAll().split(' ').first().toDouble();
     return now - startTicks / double(sysconf(_SC_CLK_TCK));
 }
@@ -140,9 +140,9 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("the demo login was refused"));
     servicetest::StandInClient client(service);
     client.setToken(*token);
-    const int listed = topLevelStatuses(client.get(QStringLiteral("statuses/home_timeline.xml"),
-                                                   {{QStringLiteral("count"), QStringLiteral("200")}})
-                                            .body);
+    const int listed = topLevelStatuses(
+        client.get(QStringLiteral("statuses/home_timeline.xml"), {{QStringLiteral("count"), QStringLiteral("200")}})
+            .body);
     for (int i = listed; i < 200; ++i)
         client.post(QStringLiteral("statuses/update.xml"),
                     {{QStringLiteral("status"), QStringLiteral("第%1条测试微博").arg(i + 1)}});
@@ -155,15 +155,17 @@ int main(int argc, char** argv)
     kit::qt::WindowHost* host = running->host.get();
     auto homePanel = [&] { return running->home(); };
     int framesAtData = -1;
-    const bool painted = waitFor([&] {
-        auto home = homePanel();
-        if (framesAtData < 0) {
-            if (home && home->items().size() == 20)
-                framesAtData = host->framesPainted();
-            return false;
-        }
-        return host->framesPainted() > framesAtData;
-    }, 20000);
+    const bool painted = waitFor(
+        [&] {
+            auto home = homePanel();
+            if (framesAtData < 0) {
+                if (home && home->items().size() == 20)
+                    framesAtData = host->framesPainted();
+                return false;
+            }
+            return host->framesPainted() > framesAtData;
+        },
+        20000);
     const qint64 launchToPaintMs = launch.elapsed();
     if (!painted)
         return fail(QStringLiteral("the home timeline was not painted"));

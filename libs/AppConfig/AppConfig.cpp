@@ -9,7 +9,10 @@ QString appKey() { return kit::Settings::text("service/appKey", "2840021517"); }
 QString appSecret() { return kit::Settings::text("service/appSecret", "6f1c0b7e9a3d4c52b8e1f0a7d6c5b4a3"); }
 QString apiHost() { return kit::Settings::text("service/apiHost", "127.0.0.1:18080"); }
 QString searchHost() { return kit::Settings::text("service/searchHost", "127.0.0.1:18080"); }
-QString companionBaseUrl() { return kit::Settings::text("service/companionBaseUrl", "https://127.0.0.1:18080/companion/"); }
+QString companionBaseUrl()
+{
+    return kit::Settings::text("service/companionBaseUrl", "https://127.0.0.1:18080/companion/");
+}
 QString clientHomeUrl() { return kit::Settings::text("service/clientHomeUrl", "http://127.0.0.1:18080/client"); }
 QString officialAccountId() { return kit::Settings::text("service/officialAccountId", "1000000001"); }
 // Reporter keys are 24 lowercase hexadecimal digits; the default keeps that form, so an

@@ -20,6 +20,6 @@ MyNetConnection::MyNetConnection(kit::UrlRequest& request, kit::UrlConnectionDel
 
 QString MyNetConnection::description() const
 {
-    return kit::UrlConnection::description()
-           + QStringLiteral(" (requestType = %1, identifier = %2)").arg(m_responseType).arg(_identifier);
+    return kit::UrlConnection::description() +
+           QStringLiteral(" (requestType = %1, identifier = %2)").arg(m_responseType).arg(_identifier);
 }

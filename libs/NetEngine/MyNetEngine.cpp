@@ -100,19 +100,21 @@ void MyNetEngine::getReviewsOfItemId(const QString& itemId)
          "GET", {}, Items);
 }
 
-void MyNetEngine::saveReview(const QString& content, const QString& itemId, const QString& uid,
-                             const QString& nickname)
+void MyNetEngine::saveReview(const QString& content, const QString& itemId, const QString& uid, const QString& nickname)
 {
     const QString body = QStringLiteral("item_id=%1&uid=%2&nickname=%3&content=%4")
                              .arg(encoded(itemId), encoded(uid), encoded(nickname), encoded(content));
-    send(base() + QStringLiteral("api/i_app/reviews.php?a=save_review&appid=%1&version=%2&").arg(appId(), versionCode()),
+    send(base() +
+             QStringLiteral("api/i_app/reviews.php?a=save_review&appid=%1&version=%2&").arg(appId(), versionCode()),
          "POST", body.toUtf8(), RetCode);
 }
 
 void MyNetEngine::updateUser(const QString& token, const QString& nickname)
 {
-    send(base() + QStringLiteral("api/i_app/users.php?a=update_user&token=%1&version=%2&").arg(encoded(token), versionCode()),
-         "POST", ("nickname=" + encoded(nickname)).toUtf8(), UserInfo);
+    send(
+        base() +
+            QStringLiteral("api/i_app/users.php?a=update_user&token=%1&version=%2&").arg(encoded(token), versionCode()),
+        "POST", ("nickname=" + encoded(nickname)).toUtf8(), UserInfo);
 }
 
 void MyNetEngine::send(const QString& address, const QByteArray& method, const QByteArray& body, int responseType)
@@ -199,8 +201,7 @@ void MyNetEngine::connectionDidFinishLoading(kit::UrlConnection* connection)
             if (answers(C::onAppInfoReceived))
                 m_delegate->onAppInfoReceived(MyNetEngineParser::parseGeneralInfo(data));
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (!alive.expired())

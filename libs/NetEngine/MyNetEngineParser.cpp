@@ -33,8 +33,7 @@ Document readDocument(const QByteArray& data)
 }
 
 // The matched nodes in document order, evaluated from the document node.
-template <typename Visit>
-void forEachMatch(xmlDoc* doc, const char* expression, Visit visit)
+template <typename Visit> void forEachMatch(xmlDoc* doc, const char* expression, Visit visit)
 {
     std::unique_ptr<xmlXPathContext, XPathContextDeleter> context(xmlXPathNewContext(doc));
     if (!context)

@@ -64,7 +64,7 @@ void PTRRefreshTableHeaderView::flipImageAnimated(bool animated)
     kit::View::beginAnimations();
     kit::View::setAnimationDuration(animated ? 0.18 : 0.0);
     m_arrowImage->layer().setTransform(m_isFlipped ? restingArrow()
-                                                  : kit::Transform::makeRotation(2 * std::numbers::pi));
+                                                   : kit::Transform::makeRotation(2 * std::numbers::pi));
     kit::View::commitAnimations();
     m_isFlipped = !m_isFlipped;
 }
@@ -97,8 +97,8 @@ void PTRRefreshTableHeaderView::setLastUpdatedDate(const QDateTime& date)
     if (date.isValid()) {
         const QLocale locale;
         m_lastUpdatedLabel->setText(QStringLiteral("Last Updated: %1")
-                                       .arg(locale.toString(date.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                                            + locale.toString(date.time(), QLocale::ShortFormat)));
+                                        .arg(locale.toString(date.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                                             locale.toString(date.time(), QLocale::ShortFormat)));
     } else {
         m_lastUpdatedLabel->setText(QStringLiteral("Last Updated: Never"));
     }

@@ -33,9 +33,12 @@ void PullToRefreshTableViewController::initPullToRreshTableView()
     m_refreshHeaderView = std::make_shared<PTRRefreshTableHeaderView>(QRectF(0, -height, 320, height));
     tableView()->addSubview(m_refreshHeaderView);
 
-    psst1Sound = SoundEffect::soundEffectWithContentsOfFile(kit::Folders::pathForResource(QStringLiteral("psst1"), QStringLiteral("wav")));
-    psst2Sound = SoundEffect::soundEffectWithContentsOfFile(kit::Folders::pathForResource(QStringLiteral("psst2"), QStringLiteral("wav")));
-    popSound = SoundEffect::soundEffectWithContentsOfFile(kit::Folders::pathForResource(QStringLiteral("pop"), QStringLiteral("wav")));
+    psst1Sound = SoundEffect::soundEffectWithContentsOfFile(
+        kit::Folders::pathForResource(QStringLiteral("psst1"), QStringLiteral("wav")));
+    psst2Sound = SoundEffect::soundEffectWithContentsOfFile(
+        kit::Folders::pathForResource(QStringLiteral("psst2"), QStringLiteral("wav")));
+    popSound = SoundEffect::soundEffectWithContentsOfFile(
+        kit::Folders::pathForResource(QStringLiteral("pop"), QStringLiteral("wav")));
 }
 
 void PullToRefreshTableViewController::initTableViewControl()

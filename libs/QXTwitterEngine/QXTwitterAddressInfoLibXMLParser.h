@@ -5,9 +5,10 @@
 class QXTwitterAddressInfoLibXMLParser final : public QXTwitterLibXMLParser {
 public:
     // Parses `xml` and reports to `delegate` before it returns.
-    static std::unique_ptr<QXTwitterAddressInfoLibXMLParser> parserWithXML(
-        const QByteArray& xml, QXTwitterParserDelegate* delegate, const QString& identifier,
-        int requestType, int responseType, const QUrl& URL);
+    static std::unique_ptr<QXTwitterAddressInfoLibXMLParser> parserWithXML(const QByteArray& xml,
+                                                                           QXTwitterParserDelegate* delegate,
+                                                                           const QString& identifier, int requestType,
+                                                                           int responseType, const QUrl& URL);
 
 protected:
     using QXTwitterLibXMLParser::QXTwitterLibXMLParser;

@@ -60,21 +60,16 @@ QString addressWithoutQuery(const QString& address)
 
 QXTwitterEngine::QXTwitterEngine(QXTwitterEngineDelegate* delegate, const QString& accessTokenKey,
                                  const QString& accessTokenSecret)
-    : _delegate(delegate),
-      _clientName(AppConfig::engineClientName),
-      _clientVersion(AppConfig::engineClientVersion),
-      _clientURL(AppConfig::clientHomeUrl()),
-      _clientSourceToken(AppConfig::engineSourceToken),
-      _APIDomain(AppConfig::apiHost()),
-      _consumerKey(AppConfig::appKey()),
-      _consumerSecret(AppConfig::appSecret()),
+    : _delegate(delegate), _clientName(AppConfig::engineClientName), _clientVersion(AppConfig::engineClientVersion),
+      _clientURL(AppConfig::clientHomeUrl()), _clientSourceToken(AppConfig::engineSourceToken),
+      _APIDomain(AppConfig::apiHost()), _consumerKey(AppConfig::appKey()), _consumerSecret(AppConfig::appSecret()),
       _accessToken(kit::OAuthToken(accessTokenKey, accessTokenSecret))
 {
 }
 
 std::unique_ptr<QXTwitterEngine> QXTwitterEngine::twitterEngineWithDelegate(QXTwitterEngineDelegate* delegate,
-                                                                           const QString& accessTokenKey,
-                                                                           const QString& accessTokenSecret)
+                                                                            const QString& accessTokenKey,
+                                                                            const QString& accessTokenSecret)
 {
     return std::make_unique<QXTwitterEngine>(delegate, accessTokenKey, accessTokenSecret);
 }
@@ -185,10 +180,7 @@ bool QXTwitterEngine::_isValidDelegateForSelector(Callback callback) const
 // ------------------------------------------------------------------------------------------
 // Request building
 
-QString QXTwitterEngine::_encodeString(const QString& text)
-{
-    return QString::fromLatin1(kit::oauthEncode(text));
-}
+QString QXTwitterEngine::_encodeString(const QString& text) { return QString::fromLatin1(kit::oauthEncode(text)); }
 
 QString QXTwitterEngine::_queryStringWithBase(const QString& base, const Parameters& parameters, bool prefixed)
 {
@@ -210,8 +202,8 @@ QString QXTwitterEngine::_queryStringWithBase(const QString& base, const Paramet
 }
 
 std::unique_ptr<kit::UrlRequest> QXTwitterEngine::_baseRequestWithMethod(const QString& method, const QString& path,
-                                                                        int /*requestType*/,
-                                                                        const Parameters& givenParameters)
+                                                                         int /*requestType*/,
+                                                                         const Parameters& givenParameters)
 {
     Parameters parameters = givenParameters;
     QString contentType = QStringLiteral("application/x-www-form-urlencoded");
@@ -349,8 +341,8 @@ void QXTwitterEngine::didReceiveAuthenticationChallenge(kit::UrlConnection* conn
                                                         kit::AuthenticationChallenge& challenge)
 {
     const auto own = connectionFor(connection);
-    if (own && !_username.isEmpty() && !_password.isEmpty() && challenge.previousFailureCount() == 0
-        && !challenge.hasProposedCredential() && challenge.protectionSpaceProtocol() == "https")
+    if (own && !_username.isEmpty() && !_password.isEmpty() && challenge.previousFailureCount() == 0 &&
+        !challenge.hasProposedCredential() && challenge.protectionSpaceProtocol() == "https")
         challenge.useCredential(_username, _password);
     else
         challenge.continueWithoutCredential();
@@ -440,50 +432,22 @@ void QXTwitterEngine::_parseDataForConnection(QXTwitterHTTPURLConnection* connec
     case QXResponseStatuses:
     case QXResponseStatus:
     case QXResponseFavoriteToggled:
-    case QXResponseStatusDeleted:
-        QXTE_PARSE(QXTwitterStatusesLibXMLParser);
-        break;
-    case QXResponseUsers:
-        QXTE_PARSE(QXTwitterUsersLibXMLParser);
-        break;
-    case QXResponseUser:
-        QXTE_PARSE(QXTwitterUserLibXMLParser);
-        break;
+    case QXResponseStatusDeleted: QXTE_PARSE(QXTwitterStatusesLibXMLParser); break;
+    case QXResponseUsers: QXTE_PARSE(QXTwitterUsersLibXMLParser); break;
+    case QXResponseUser: QXTE_PARSE(QXTwitterUserLibXMLParser); break;
     case QXResponseDirectMessages:
-    case QXResponseDirectMessage:
-        QXTE_PARSE(QXTwitterMessagesLibXMLParser);
-        break;
-    case QXResponseMiscellaneous:
-        QXTE_PARSE(QXTwitterMiscLibXMLParser);
-        break;
-    case QXResponseUserLists:
-        QXTE_PARSE(QXTwitterUserListsLibXMLParser);
-        break;
-    case QXResponseFriendship:
-        QXTE_PARSE(QXTwitterFriendShipLibXMLParser);
-        break;
-    case QXResponseUserTrends:
-        QXTE_PARSE(QXTwitterUserTrendsLibXMLParser);
-        break;
-    case QXResponseSearchStatuses:
-        QXTE_PARSE(QXTwitterSearchTrendsLibXMLParser);
-        break;
-    case QXResponseSearchUsers:
-        QXTE_PARSE(QXTwitterSearchUsersLibXMLParser);
-        break;
-    case QXResponsePmUsers:
-        QXTE_PARSE(QXTwitterPmsUsersLibXMLParser);
-        break;
-    case QXResponseAtSuggestions:
-        QXTE_PARSE(QXTwitterSuggestionsAtUsersLibXMLParser);
-        break;
+    case QXResponseDirectMessage: QXTE_PARSE(QXTwitterMessagesLibXMLParser); break;
+    case QXResponseMiscellaneous: QXTE_PARSE(QXTwitterMiscLibXMLParser); break;
+    case QXResponseUserLists: QXTE_PARSE(QXTwitterUserListsLibXMLParser); break;
+    case QXResponseFriendship: QXTE_PARSE(QXTwitterFriendShipLibXMLParser); break;
+    case QXResponseUserTrends: QXTE_PARSE(QXTwitterUserTrendsLibXMLParser); break;
+    case QXResponseSearchStatuses: QXTE_PARSE(QXTwitterSearchTrendsLibXMLParser); break;
+    case QXResponseSearchUsers: QXTE_PARSE(QXTwitterSearchUsersLibXMLParser); break;
+    case QXResponsePmUsers: QXTE_PARSE(QXTwitterPmsUsersLibXMLParser); break;
+    case QXResponseAtSuggestions: QXTE_PARSE(QXTwitterSuggestionsAtUsersLibXMLParser); break;
     case QXResponseUnreadCounts:
-    case QXResponseRtCommentCounts:
-        QXTE_PARSE(QXTwitterCommentNumberLibXMLParser);
-        break;
-    case QXResponseComments:
-        QXTE_PARSE(QXTwitterCommentsLibXMLParser);
-        break;
+    case QXResponseRtCommentCounts: QXTE_PARSE(QXTwitterCommentNumberLibXMLParser); break;
+    case QXResponseComments: QXTE_PARSE(QXTwitterCommentsLibXMLParser); break;
     case QXResponseOAuthToken: {
         const kit::OAuthToken token = kit::OAuthToken::fromHTTPResponseBody(QString::fromUtf8(xml));
         parsingSucceededForRequest(identifier, QXResponseOAuthToken, QVariantList{QVariant::fromValue(token)});
@@ -515,29 +479,19 @@ void QXTwitterEngine::parsingSucceededForRequest(const QString& identifier, int 
         break;
     case QXResponseUsers:
     case QXResponseSearchUsers:
-    case QXResponsePmUsers:
-        send(Callback::usersInfoReceived, &QXTwitterEngineDelegate::usersInfoReceived);
-        break;
-    case QXResponseUser:
-        send(Callback::userInfoReceived, &QXTwitterEngineDelegate::userInfoReceived);
-        break;
+    case QXResponsePmUsers: send(Callback::usersInfoReceived, &QXTwitterEngineDelegate::usersInfoReceived); break;
+    case QXResponseUser: send(Callback::userInfoReceived, &QXTwitterEngineDelegate::userInfoReceived); break;
     case QXResponseDirectMessages:
     case QXResponseDirectMessage:
         send(Callback::directMessagesReceived, &QXTwitterEngineDelegate::directMessagesReceived);
         break;
-    case QXResponseMiscellaneous:
-        send(Callback::miscInfoReceived, &QXTwitterEngineDelegate::miscInfoReceived);
-        break;
+    case QXResponseMiscellaneous: send(Callback::miscInfoReceived, &QXTwitterEngineDelegate::miscInfoReceived); break;
     case QXResponseOAuthToken:
         if (!parsedObjects.isEmpty() && _isValidDelegateForSelector(Callback::accessTokenReceived))
             _delegate->accessTokenReceived(parsedObjects.first().value<kit::OAuthToken>(), identifier);
         break;
-    case QXResponseUserLists:
-        send(Callback::userListsReceived, &QXTwitterEngineDelegate::userListsReceived);
-        break;
-    case QXResponseFriendship:
-        send(Callback::friendShipReceived, &QXTwitterEngineDelegate::friendShipReceived);
-        break;
+    case QXResponseUserLists: send(Callback::userListsReceived, &QXTwitterEngineDelegate::userListsReceived); break;
+    case QXResponseFriendship: send(Callback::friendShipReceived, &QXTwitterEngineDelegate::friendShipReceived); break;
     case QXResponseRtCommentCounts:
         send(Callback::rtCommentNumbersReceived, &QXTwitterEngineDelegate::rtCommentNumbersReceived);
         break;

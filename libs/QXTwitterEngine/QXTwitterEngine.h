@@ -29,8 +29,7 @@ public:
 
     // The access token pair is copied now (the application passes its current pair, empty when
     // nobody is logged in); the engine signs every request, with an empty token if need be.
-    QXTwitterEngine(QXTwitterEngineDelegate* delegate, const QString& accessTokenKey,
-                    const QString& accessTokenSecret);
+    QXTwitterEngine(QXTwitterEngineDelegate* delegate, const QString& accessTokenKey, const QString& accessTokenSecret);
     static std::unique_ptr<QXTwitterEngine> twitterEngineWithDelegate(QXTwitterEngineDelegate* delegate,
                                                                       const QString& accessTokenKey,
                                                                       const QString& accessTokenSecret);
@@ -174,14 +173,13 @@ public:
     QString _sendDataRequestWithMethod(const QString& method, const QString& path, const Parameters& parameters,
                                        const QByteArray& imgData, const QString& body, int requestType,
                                        int responseType);
-    std::unique_ptr<kit::UrlRequest> _baseRequestWithMethod(const QString& method, const QString& path,
-                                                            int requestType, const Parameters& parameters);
+    std::unique_ptr<kit::UrlRequest> _baseRequestWithMethod(const QString& method, const QString& path, int requestType,
+                                                            const Parameters& parameters);
     static QString _queryStringWithBase(const QString& base, const Parameters& parameters, bool prefixed);
     static QString _encodeString(const QString& text);
     static QByteArray multipartBody(const Parameters& parameters, const QByteArray& imgData);
     static const char* multipartBoundary() { return "0xBkQxDgJaWcTfW"; }
-    QString _sendRequest(kit::UrlRequest& request, int requestType, int responseType,
-                         bool failsOnServiceError = false);
+    QString _sendRequest(kit::UrlRequest& request, int requestType, int responseType, bool failsOnServiceError = false);
     bool _isValidDelegateForSelector(QXTwitterEngineDelegate::Callback callback) const;
 
     // --- parser delegate ---------------------------------------------------------------------
@@ -209,8 +207,8 @@ private:
     QString pagedRead(const QString& path, quint64 sinceID, quint64 maxID, int page, int count, int requestType,
                       int responseType);
     // A read about the signed-in user (empty id) or the user with a decimal id; other ids refused.
-    QString readOwnOrUser(const QString& base, const QString& userID, const Parameters& parameters,
-                          int ownRequestType, int userRequestType, int responseType);
+    QString readOwnOrUser(const QString& base, const QString& userID, const Parameters& parameters, int ownRequestType,
+                          int userRequestType, int responseType);
     // A write with the user's decimal id in the path (pattern "%1" id, "%2" format); other ids refused.
     QString postForUser(const QString& pathPattern, const QString& userID, int requestType, int responseType);
     QString currentUserId() const;

@@ -166,8 +166,7 @@ QString QXTwitterEngine::getCommentsToMeSinceID(quint64 sinceID, quint64 maxID, 
                      QXResponseComments);
 }
 
-QString QXTwitterEngine::getUserTimelineFor(const QString& userID, quint64 sinceID, quint64 maxID, int page,
-                                            int count)
+QString QXTwitterEngine::getUserTimelineFor(const QString& userID, quint64 sinceID, quint64 maxID, int page, int count)
 {
     return readOwnOrUser("statuses/user_timeline", userID, pagingParameters(sinceID, maxID, page, count),
                          QXRequestUserTimeline, QXRequestUserTimelineForUser, QXResponseStatuses);
@@ -401,9 +400,8 @@ QString QXTwitterEngine::searchStatuses(const QString& query, int page, int coun
     return searchStatues(query, 0, 0, 0, 0, 0, 0, 0, page, count);
 }
 
-QString QXTwitterEngine::searchStatues(const QString& query, int filterOri, int filterPic, quint64 fuid,
-                                       int province, int city, quint64 starttime, quint64 endtime, int page,
-                                       int count)
+QString QXTwitterEngine::searchStatues(const QString& query, int filterOri, int filterPic, quint64 fuid, int province,
+                                       int city, quint64 starttime, quint64 endtime, int page, int count)
 {
     Parameters parameters;
     if (!query.isEmpty())
@@ -435,9 +433,11 @@ QString QXTwitterEngine::getXAuthAccessTokenForUsername(const QString& username,
         return QString();
     kit::OAuthMutableURLRequest request(url, consumer);
     request.setHttpMethod("POST");
+    // clang-format off
     request.setParameters({{"x_auth_mode", "client_auth"},
                            {"x_auth_username", username},
                            {"x_auth_password", password}});
+    // clang-format on
     return _sendRequest(request, QXRequestOAuthToken, QXResponseOAuthToken);
 }
 
@@ -479,8 +479,7 @@ QString QXTwitterEngine::getUpdate(quint64 statusID)
 
 QString QXTwitterEngine::deleteUpdate(quint64 statusID)
 {
-    return post(QString("statuses/destroy/%1.%2").arg(u64(statusID), xml), {}, QXRequestStatusDelete,
-                QXResponseStatus);
+    return post(QString("statuses/destroy/%1.%2").arg(u64(statusID), xml), {}, QXRequestStatusDelete, QXResponseStatus);
 }
 
 QString QXTwitterEngine::getFeaturedUsers()
@@ -718,6 +717,6 @@ QString QXTwitterEngine::setProfileBackgroundImageWithImageAtPath(const QString&
     Parameters parameters;
     if (!title.isEmpty())
         parameters["title"] = title;
-    return _sendDataRequestWithMethod("POST", "account/update_profile_background_image." + xml, parameters,
-                                      *picture, QString(), QXRequestAccount, QXResponseGeneric);
+    return _sendDataRequestWithMethod("POST", "account/update_profile_background_image." + xml, parameters, *picture,
+                                      QString(), QXRequestAccount, QXResponseGeneric);
 }

@@ -2,9 +2,9 @@
 
 #include <libxml/tree.h>
 
-std::unique_ptr<QXTwitterErrorLibXMLParser> QXTwitterErrorLibXMLParser::parserWithXML(
-    const QByteArray& xml, QXTwitterParserDelegate* delegate, const QString& identifier,
-    int requestType, int responseType, const QUrl& URL)
+std::unique_ptr<QXTwitterErrorLibXMLParser>
+QXTwitterErrorLibXMLParser::parserWithXML(const QByteArray& xml, QXTwitterParserDelegate* delegate,
+                                          const QString& identifier, int requestType, int responseType, const QUrl& URL)
 {
     std::unique_ptr<QXTwitterErrorLibXMLParser> parser(
         new QXTwitterErrorLibXMLParser(xml, delegate, identifier, requestType, responseType, URL));

@@ -2,9 +2,10 @@
 
 #include <libxml/tree.h>
 
-std::unique_ptr<QXTwitterFriendShipLibXMLParser> QXTwitterFriendShipLibXMLParser::parserWithXML(
-    const QByteArray& xml, QXTwitterParserDelegate* delegate, const QString& identifier,
-    int requestType, int responseType, const QUrl& URL)
+std::unique_ptr<QXTwitterFriendShipLibXMLParser>
+QXTwitterFriendShipLibXMLParser::parserWithXML(const QByteArray& xml, QXTwitterParserDelegate* delegate,
+                                               const QString& identifier, int requestType, int responseType,
+                                               const QUrl& URL)
 {
     std::unique_ptr<QXTwitterFriendShipLibXMLParser> parser(
         new QXTwitterFriendShipLibXMLParser(xml, delegate, identifier, requestType, responseType, URL));

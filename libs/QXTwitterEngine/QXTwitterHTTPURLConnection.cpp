@@ -16,16 +16,13 @@ std::shared_ptr<QXTwitterHTTPURLConnection> QXTwitterHTTPURLConnection::create(k
 
 QXTwitterHTTPURLConnection::QXTwitterHTTPURLConnection(kit::UrlRequest& request, kit::UrlConnectionDelegate* delegate,
                                                        int requestType, int responseType)
-    : kit::UrlConnection(request, delegate),
-      _requestType(requestType),
-      _responseType(responseType),
-      _identifier(kit::newUuidString()),
-      _URL(request.url())
+    : kit::UrlConnection(request, delegate), _requestType(requestType), _responseType(responseType),
+      _identifier(kit::newUuidString()), _URL(request.url())
 {
 }
 
 QString QXTwitterHTTPURLConnection::description() const
 {
-    return kit::UrlConnection::description()
-           + QStringLiteral(" (requestType = %1, identifier = %2)").arg(_requestType).arg(_identifier);
+    return kit::UrlConnection::description() +
+           QStringLiteral(" (requestType = %1, identifier = %2)").arg(_requestType).arg(_identifier);
 }

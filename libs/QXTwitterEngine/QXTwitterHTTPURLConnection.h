@@ -11,9 +11,8 @@
 class QXTwitterHTTPURLConnection : public kit::UrlConnection {
 public:
     // The connection, already loading, or nullptr when the request cannot be loaded.
-    static std::shared_ptr<QXTwitterHTTPURLConnection> create(kit::UrlRequest& request,
-                                                              kit::UrlConnectionDelegate* delegate,
-                                                              int requestType, int responseType);
+    static std::shared_ptr<QXTwitterHTTPURLConnection>
+    create(kit::UrlRequest& request, kit::UrlConnectionDelegate* delegate, int requestType, int responseType);
 
     QXTwitterHTTPURLConnection(kit::UrlRequest& request, kit::UrlConnectionDelegate* delegate, int requestType,
                                int responseType);

@@ -19,8 +19,8 @@ namespace {
 // external entities are never read and libxml2 keeps its depth and expansion limits. COMPACT keeps
 // short texts (counts, flags) inside their nodes instead of an allocation each; the tree is only
 // read, never changed, which is what that option asks.
-constexpr int kParseOptions = XML_PARSE_RECOVER | XML_PARSE_NOWARNING | XML_PARSE_NOERROR
-                              | XML_PARSE_NONET | XML_PARSE_COMPACT;
+constexpr int kParseOptions =
+    XML_PARSE_RECOVER | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_NONET | XML_PARSE_COMPACT;
 
 // Entity references are resolved by us, not by libxml2; a reply whose entities expand beyond
 // this much text (or nest deeper) is treated as hostile and yields no records.
@@ -35,16 +35,50 @@ QString knownKey(const char* name)
         const char* name;
         QString key;
     };
-#define KEY(n) {#n, QStringLiteral(#n)}
+#define KEY(n)                                                                                                         \
+    {                                                                                                                  \
+#n, QStringLiteral(#n)                                                                                         \
+    }
     static const Known known[] = {
-        KEY(id), KEY(created_at), KEY(text), KEY(source), KEY(favorited), KEY(truncated),
-        KEY(in_reply_to_status_id), KEY(in_reply_to_user_id), KEY(in_reply_to_screen_name),
-        KEY(thumbnail_pic), KEY(bmiddle_pic), KEY(original_pic), KEY(geo), KEY(user),
-        KEY(retweeted_status), KEY(mid), KEY(screen_name), KEY(name), KEY(province), KEY(city),
-        KEY(location), KEY(description), KEY(url), KEY(profile_image_url), KEY(domain),
-        KEY(gender), KEY(followers_count), KEY(friends_count), KEY(statuses_count),
-        KEY(favourites_count), KEY(following), KEY(verified), KEY(allow_all_act_msg),
-        KEY(geo_enabled), KEY(status), KEY(comment), KEY(rt), KEY(comments), KEY(mentions),
+        KEY(id),
+        KEY(created_at),
+        KEY(text),
+        KEY(source),
+        KEY(favorited),
+        KEY(truncated),
+        KEY(in_reply_to_status_id),
+        KEY(in_reply_to_user_id),
+        KEY(in_reply_to_screen_name),
+        KEY(thumbnail_pic),
+        KEY(bmiddle_pic),
+        KEY(original_pic),
+        KEY(geo),
+        KEY(user),
+        KEY(retweeted_status),
+        KEY(mid),
+        KEY(screen_name),
+        KEY(name),
+        KEY(province),
+        KEY(city),
+        KEY(location),
+        KEY(description),
+        KEY(url),
+        KEY(profile_image_url),
+        KEY(domain),
+        KEY(gender),
+        KEY(followers_count),
+        KEY(friends_count),
+        KEY(statuses_count),
+        KEY(favourites_count),
+        KEY(following),
+        KEY(verified),
+        KEY(allow_all_act_msg),
+        KEY(geo_enabled),
+        KEY(status),
+        KEY(comment),
+        KEY(rt),
+        KEY(comments),
+        KEY(mentions),
     };
 #undef KEY
     for (const Known& entry : known) {
@@ -54,10 +88,7 @@ QString knownKey(const char* name)
     return QString::fromUtf8(name);
 }
 
-bool isAsciiSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 } // namespace
 
@@ -147,9 +178,10 @@ struct QXTwitterLibXMLParser::Session {
     TextBlocks texts;
 };
 
-std::unique_ptr<QXTwitterLibXMLParser> QXTwitterLibXMLParser::parserWithXML(
-    const QByteArray& xml, QXTwitterParserDelegate* delegate, const QString& identifier,
-    int requestType, int responseType, const QUrl& URL)
+std::unique_ptr<QXTwitterLibXMLParser> QXTwitterLibXMLParser::parserWithXML(const QByteArray& xml,
+                                                                            QXTwitterParserDelegate* delegate,
+                                                                            const QString& identifier, int requestType,
+                                                                            int responseType, const QUrl& URL)
 {
     std::unique_ptr<QXTwitterLibXMLParser> parser(
         new QXTwitterLibXMLParser(xml, delegate, identifier, requestType, responseType, URL));
@@ -157,12 +189,11 @@ std::unique_ptr<QXTwitterLibXMLParser> QXTwitterLibXMLParser::parserWithXML(
     return parser;
 }
 
-QXTwitterLibXMLParser::QXTwitterLibXMLParser(const QByteArray& xml,
-                                             QXTwitterParserDelegate* delegate,
-                                             const QString& identifier, int requestType,
-                                             int responseType, const QUrl& URL)
-    : m_delegate(delegate), m_identifier(identifier), m_requestType(requestType),
-      m_responseType(responseType), m_url(URL), m_xml(xml)
+QXTwitterLibXMLParser::QXTwitterLibXMLParser(const QByteArray& xml, QXTwitterParserDelegate* delegate,
+                                             const QString& identifier, int requestType, int responseType,
+                                             const QUrl& URL)
+    : m_delegate(delegate), m_identifier(identifier), m_requestType(requestType), m_responseType(responseType),
+      m_url(URL), m_xml(xml)
 {
 }
 
@@ -174,9 +205,7 @@ void QXTwitterLibXMLParser::start()
     _parsingDidEnd();
 }
 
-void QXTwitterLibXMLParser::parse()
-{
-}
+void QXTwitterLibXMLParser::parse() {}
 
 void QXTwitterLibXMLParser::_parsingDidEnd()
 {
@@ -190,8 +219,8 @@ void QXTwitterLibXMLParser::_parsingErrorOccurred(const QString& error)
         m_delegate->parsingFailedForRequest(m_identifier, m_responseType, error);
 }
 
-void QXTwitterLibXMLParser::parseNodesMatching(
-    const char* expression, const std::function<QVariantMap(xmlNode*)>& build)
+void QXTwitterLibXMLParser::parseNodesMatching(const char* expression,
+                                               const std::function<QVariantMap(xmlNode*)>& build)
 {
     if (m_xml.isEmpty() || m_xml.size() > INT_MAX)
         return;
@@ -223,31 +252,23 @@ void QXTwitterLibXMLParser::parseNodesMatching(
 bool QXTwitterLibXMLParser::isNamed(const xmlNode* node, const char* name)
 {
     // Most tests fail at the first character, without a call.
-    return node->name && node->name[0] == xmlChar(name[0])
-           && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+    return node->name && node->name[0] == xmlChar(name[0]) &&
+           std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
-bool QXTwitterLibXMLParser::isElement(const xmlNode* node)
-{
-    return node->type == XML_ELEMENT_NODE;
-}
+bool QXTwitterLibXMLParser::isElement(const xmlNode* node) { return node->type == XML_ELEMENT_NODE; }
 
 xmlNode* QXTwitterLibXMLParser::firstChildOf(xmlNode* node)
 {
     switch (node->type) {
     case XML_ELEMENT_NODE:
     case XML_DOCUMENT_NODE:
-    case XML_HTML_DOCUMENT_NODE:
-        return node->children;
-    default:
-        return nullptr;
+    case XML_HTML_DOCUMENT_NODE: return node->children;
+    default: return nullptr;
     }
 }
 
-QString QXTwitterLibXMLParser::nameOf(xmlNode* node)
-{
-    return keyOf(node);
-}
+QString QXTwitterLibXMLParser::nameOf(xmlNode* node) { return keyOf(node); }
 
 const QString& QXTwitterLibXMLParser::keyOf(xmlNode* node)
 {
@@ -268,10 +289,7 @@ const QString& QXTwitterLibXMLParser::keyOf(xmlNode* node)
     return slot.key;
 }
 
-QString QXTwitterLibXMLParser::ownText(xmlNode* node)
-{
-    return ownText(node, false);
-}
+QString QXTwitterLibXMLParser::ownText(xmlNode* node) { return ownText(node, false); }
 
 QString QXTwitterLibXMLParser::ownText(xmlNode* node, bool trim)
 {
@@ -293,8 +311,7 @@ QString QXTwitterLibXMLParser::ownText(xmlNode* node, bool trim)
             }
         }
         if (plain)
-            return single ? textOf(reinterpret_cast<const char*>(single->content), -1, trim)
-                          : QStringLiteral("");
+            return single ? textOf(reinterpret_cast<const char*>(single->content), -1, trim) : QStringLiteral("");
     }
     QByteArray text;
     appendOwnText(node, text, 0);

@@ -19,9 +19,10 @@ class QXTwitterLibXMLParser {
 public:
     // Parses `xml` and reports to `delegate` before it returns; the caller need not keep the
     // parser. The bare base class reports an empty list.
-    static std::unique_ptr<QXTwitterLibXMLParser> parserWithXML(
-        const QByteArray& xml, QXTwitterParserDelegate* delegate, const QString& identifier,
-        int requestType, int responseType, const QUrl& URL);
+    static std::unique_ptr<QXTwitterLibXMLParser> parserWithXML(const QByteArray& xml,
+                                                                QXTwitterParserDelegate* delegate,
+                                                                const QString& identifier, int requestType,
+                                                                int responseType, const QUrl& URL);
 
     virtual ~QXTwitterLibXMLParser();
     QXTwitterLibXMLParser(const QXTwitterLibXMLParser&) = delete;
@@ -38,9 +39,8 @@ public:
 protected:
     // Keeps the values only. Virtual calls do not reach a subclass from a constructor, so the
     // creating functions call start() once the object is complete.
-    QXTwitterLibXMLParser(const QByteArray& xml, QXTwitterParserDelegate* delegate,
-                          const QString& identifier, int requestType, int responseType,
-                          const QUrl& URL);
+    QXTwitterLibXMLParser(const QByteArray& xml, QXTwitterParserDelegate* delegate, const QString& identifier,
+                          int requestType, int responseType, const QUrl& URL);
 
     // parse(), then _parsingDidEnd().
     void start();
@@ -51,8 +51,7 @@ protected:
 
     // Reads the body, evaluates `expression` from the document node and appends build(node)
     // for every matched node in document order. Nothing of the tree outlives the call.
-    void parseNodesMatching(const char* expression,
-                            const std::function<QVariantMap(xmlNode*)>& build);
+    void parseNodesMatching(const char* expression, const std::function<QVariantMap(xmlNode*)>& build);
 
     // Record rules shared by the subclasses.
     QVariantMap _normalDictionaryForNodeWithName(xmlNode* node);

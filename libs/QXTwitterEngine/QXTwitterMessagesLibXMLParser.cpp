@@ -2,9 +2,10 @@
 
 #include <libxml/tree.h>
 
-std::unique_ptr<QXTwitterMessagesLibXMLParser> QXTwitterMessagesLibXMLParser::parserWithXML(
-    const QByteArray& xml, QXTwitterParserDelegate* delegate, const QString& identifier,
-    int requestType, int responseType, const QUrl& URL)
+std::unique_ptr<QXTwitterMessagesLibXMLParser>
+QXTwitterMessagesLibXMLParser::parserWithXML(const QByteArray& xml, QXTwitterParserDelegate* delegate,
+                                             const QString& identifier, int requestType, int responseType,
+                                             const QUrl& URL)
 {
     std::unique_ptr<QXTwitterMessagesLibXMLParser> parser(
         new QXTwitterMessagesLibXMLParser(xml, delegate, identifier, requestType, responseType, URL));
@@ -14,7 +15,8 @@ std::unique_ptr<QXTwitterMessagesLibXMLParser> QXTwitterMessagesLibXMLParser::pa
 
 void QXTwitterMessagesLibXMLParser::parse()
 {
-    parseNodesMatching("//direct_message", [this](xmlNode* node) { return _directMessageDictionaryForNodeWithName(node); });
+    parseNodesMatching("//direct_message",
+                       [this](xmlNode* node) { return _directMessageDictionaryForNodeWithName(node); });
 }
 
 QVariantMap QXTwitterMessagesLibXMLParser::_directMessageDictionaryForNodeWithName(xmlNode* node)

@@ -12,6 +12,5 @@ public:
                                             const QVariantList& parsedObjects) = 0;
     // `error` describes what went wrong. The parsers of this library never send it: a reply that
     // is no XML simply yields no records.
-    virtual void parsingFailedForRequest(const QString& identifier, int responseType,
-                                         const QString& error) = 0;
+    virtual void parsingFailedForRequest(const QString& identifier, int responseType, const QString& error) = 0;
 };

@@ -1,8 +1,9 @@
 #include "QXTwitterRemarkNameLibXMLParser.h"
 
-std::unique_ptr<QXTwitterRemarkNameLibXMLParser> QXTwitterRemarkNameLibXMLParser::parserWithXML(
-    const QByteArray& xml, QXTwitterParserDelegate* delegate, const QString& identifier,
-    int requestType, int responseType, const QUrl& URL)
+std::unique_ptr<QXTwitterRemarkNameLibXMLParser>
+QXTwitterRemarkNameLibXMLParser::parserWithXML(const QByteArray& xml, QXTwitterParserDelegate* delegate,
+                                               const QString& identifier, int requestType, int responseType,
+                                               const QUrl& URL)
 {
     std::unique_ptr<QXTwitterRemarkNameLibXMLParser> parser(
         new QXTwitterRemarkNameLibXMLParser(xml, delegate, identifier, requestType, responseType, URL));

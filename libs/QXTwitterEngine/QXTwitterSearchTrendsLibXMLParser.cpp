@@ -1,8 +1,9 @@
 #include "QXTwitterSearchTrendsLibXMLParser.h"
 
-std::unique_ptr<QXTwitterSearchTrendsLibXMLParser> QXTwitterSearchTrendsLibXMLParser::parserWithXML(
-    const QByteArray& xml, QXTwitterParserDelegate* delegate, const QString& identifier,
-    int requestType, int responseType, const QUrl& URL)
+std::unique_ptr<QXTwitterSearchTrendsLibXMLParser>
+QXTwitterSearchTrendsLibXMLParser::parserWithXML(const QByteArray& xml, QXTwitterParserDelegate* delegate,
+                                                 const QString& identifier, int requestType, int responseType,
+                                                 const QUrl& URL)
 {
     std::unique_ptr<QXTwitterSearchTrendsLibXMLParser> parser(
         new QXTwitterSearchTrendsLibXMLParser(xml, delegate, identifier, requestType, responseType, URL));
@@ -12,5 +13,6 @@ std::unique_ptr<QXTwitterSearchTrendsLibXMLParser> QXTwitterSearchTrendsLibXMLPa
 
 void QXTwitterSearchTrendsLibXMLParser::parse()
 {
-    parseNodesMatching("searchResult/statuses/status", [this](xmlNode* node) { return _statusDictionaryForNode(node); });
+    parseNodesMatching("searchResult/statuses/status",
+                       [this](xmlNode* node) { return _statusDictionaryForNode(node); });
 }

@@ -1,8 +1,9 @@
 #include "QXTwitterStatusesLibXMLParser.h"
 
-std::unique_ptr<QXTwitterStatusesLibXMLParser> QXTwitterStatusesLibXMLParser::parserWithXML(
-    const QByteArray& xml, QXTwitterParserDelegate* delegate, const QString& identifier,
-    int requestType, int responseType, const QUrl& URL)
+std::unique_ptr<QXTwitterStatusesLibXMLParser>
+QXTwitterStatusesLibXMLParser::parserWithXML(const QByteArray& xml, QXTwitterParserDelegate* delegate,
+                                             const QString& identifier, int requestType, int responseType,
+                                             const QUrl& URL)
 {
     std::unique_ptr<QXTwitterStatusesLibXMLParser> parser(
         new QXTwitterStatusesLibXMLParser(xml, delegate, identifier, requestType, responseType, URL));

@@ -6,9 +6,10 @@
 class QXTwitterStatusesLibXMLParser final : public QXTwitterLibXMLParser {
 public:
     // Parses `xml` and reports to `delegate` before it returns.
-    static std::unique_ptr<QXTwitterStatusesLibXMLParser> parserWithXML(
-        const QByteArray& xml, QXTwitterParserDelegate* delegate, const QString& identifier,
-        int requestType, int responseType, const QUrl& URL);
+    static std::unique_ptr<QXTwitterStatusesLibXMLParser> parserWithXML(const QByteArray& xml,
+                                                                        QXTwitterParserDelegate* delegate,
+                                                                        const QString& identifier, int requestType,
+                                                                        int responseType, const QUrl& URL);
 
 protected:
     using QXTwitterLibXMLParser::QXTwitterLibXMLParser;

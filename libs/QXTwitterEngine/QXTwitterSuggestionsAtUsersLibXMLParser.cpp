@@ -1,8 +1,9 @@
 #include "QXTwitterSuggestionsAtUsersLibXMLParser.h"
 
-std::unique_ptr<QXTwitterSuggestionsAtUsersLibXMLParser> QXTwitterSuggestionsAtUsersLibXMLParser::parserWithXML(
-    const QByteArray& xml, QXTwitterParserDelegate* delegate, const QString& identifier,
-    int requestType, int responseType, const QUrl& URL)
+std::unique_ptr<QXTwitterSuggestionsAtUsersLibXMLParser>
+QXTwitterSuggestionsAtUsersLibXMLParser::parserWithXML(const QByteArray& xml, QXTwitterParserDelegate* delegate,
+                                                       const QString& identifier, int requestType, int responseType,
+                                                       const QUrl& URL)
 {
     std::unique_ptr<QXTwitterSuggestionsAtUsersLibXMLParser> parser(
         new QXTwitterSuggestionsAtUsersLibXMLParser(xml, delegate, identifier, requestType, responseType, URL));
@@ -12,5 +13,6 @@ std::unique_ptr<QXTwitterSuggestionsAtUsersLibXMLParser> QXTwitterSuggestionsAtU
 
 void QXTwitterSuggestionsAtUsersLibXMLParser::parse()
 {
-    parseNodesMatching("suggestions/suggestion", [this](xmlNode* node) { return _normalDictionaryForNodeWithName(node); });
+    parseNodesMatching("suggestions/suggestion",
+                       [this](xmlNode* node) { return _normalDictionaryForNodeWithName(node); });
 }

@@ -1,8 +1,8 @@
 #include "QXTwitterUserLibXMLParser.h"
 
-std::unique_ptr<QXTwitterUserLibXMLParser> QXTwitterUserLibXMLParser::parserWithXML(
-    const QByteArray& xml, QXTwitterParserDelegate* delegate, const QString& identifier,
-    int requestType, int responseType, const QUrl& URL)
+std::unique_ptr<QXTwitterUserLibXMLParser>
+QXTwitterUserLibXMLParser::parserWithXML(const QByteArray& xml, QXTwitterParserDelegate* delegate,
+                                         const QString& identifier, int requestType, int responseType, const QUrl& URL)
 {
     std::unique_ptr<QXTwitterUserLibXMLParser> parser(
         new QXTwitterUserLibXMLParser(xml, delegate, identifier, requestType, responseType, URL));

@@ -1,8 +1,8 @@
 #include "QXTwitterUsersLibXMLParser.h"
 
-std::unique_ptr<QXTwitterUsersLibXMLParser> QXTwitterUsersLibXMLParser::parserWithXML(
-    const QByteArray& xml, QXTwitterParserDelegate* delegate, const QString& identifier,
-    int requestType, int responseType, const QUrl& URL)
+std::unique_ptr<QXTwitterUsersLibXMLParser>
+QXTwitterUsersLibXMLParser::parserWithXML(const QByteArray& xml, QXTwitterParserDelegate* delegate,
+                                          const QString& identifier, int requestType, int responseType, const QUrl& URL)
 {
     std::unique_ptr<QXTwitterUsersLibXMLParser> parser(
         new QXTwitterUsersLibXMLParser(xml, delegate, identifier, requestType, responseType, URL));

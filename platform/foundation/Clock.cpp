@@ -11,10 +11,7 @@ namespace {
 Clock* g_installed = nullptr;
 }
 
-QDateTime Clock::currentDateTime() const
-{
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(now() * 1000.0)));
-}
+QDateTime Clock::currentDateTime() const { return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(now() * 1000.0))); }
 
 Clock& Clock::current()
 {

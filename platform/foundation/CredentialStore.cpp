@@ -15,15 +15,21 @@ namespace {
 
 const SecretSchema* schema()
 {
-    static const SecretSchema s = {
-        "org.corvane.hd.Credential",
-        SECRET_SCHEMA_NONE,
-        {
-            {"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"name", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema s = {"org.corvane.hd.Credential",
+                                   SECRET_SCHEMA_NONE,
+                                   {
+                                       {"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {"name", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                   },
+                                   0,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
     return &s;
 }
 
@@ -66,9 +72,9 @@ bool setItem(const QString& name, const QString& value)
         const QByteArray v = value.toUtf8();
         const QByteArray label = "Corvane HD: " + n;
         GError* error = nullptr;
-        const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
-                                                       v.constData(), nullptr, &error, "application",
-                                                       kApplication, "name", n.constData(), nullptr);
+        const gboolean ok =
+            secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), v.constData(), nullptr,
+                                       &error, "application", kApplication, "name", n.constData(), nullptr);
         if (ok && !error)
             return true;
         fallBack(error);
@@ -83,8 +89,8 @@ std::optional<QString> item(const QString& name)
     if (s.keyring) {
         const QByteArray n = name.toUtf8();
         GError* error = nullptr;
-        gchar* secret = secret_password_lookup_sync(schema(), nullptr, &error, "application", kApplication,
-                                                    "name", n.constData(), nullptr);
+        gchar* secret = secret_password_lookup_sync(schema(), nullptr, &error, "application", kApplication, "name",
+                                                    n.constData(), nullptr);
         if (!error) {
             if (!secret)
                 return std::nullopt;
@@ -107,8 +113,8 @@ bool removeItem(const QString& name)
     if (s.keyring) {
         const QByteArray n = name.toUtf8();
         GError* error = nullptr;
-        secret_password_clear_sync(schema(), nullptr, &error, "application", kApplication, "name",
-                                   n.constData(), nullptr);
+        secret_password_clear_sync(schema(), nullptr, &error, "application", kApplication, "name", n.constData(),
+                                   nullptr);
         if (!error)
             return true;
         fallBack(error);

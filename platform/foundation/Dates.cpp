@@ -22,10 +22,7 @@ QString fromIcu(const icu::UnicodeString& text)
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
-UDate toUDate(const QDateTime& date)
-{
-    return UDate(date.toMSecsSinceEpoch());
-}
+UDate toUDate(const QDateTime& date) { return UDate(date.toMSecsSinceEpoch()); }
 
 bool onlyBlanksFrom(const icu::UnicodeString& text, int32_t index)
 {
@@ -55,8 +52,8 @@ std::optional<UDate> parseWith(const char* pattern, const icu::UnicodeString& te
 
 icu::Locale gregorianLocale(const QString& localeName)
 {
-    icu::Locale locale = localeName.isEmpty() ? icu::Locale::getDefault()
-                                              : icu::Locale(localeName.toUtf8().constData());
+    icu::Locale locale =
+        localeName.isEmpty() ? icu::Locale::getDefault() : icu::Locale(localeName.toUtf8().constData());
     UErrorCode status = U_ZERO_ERROR;
     locale.setKeywordValue("calendar", "gregorian", status);
     return locale;
@@ -104,9 +101,6 @@ CalendarDay calendarDay(const QDateTime& date)
     return U_SUCCESS(status) ? day : CalendarDay{};
 }
 
-QDateTime referenceDate()
-{
-    return QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-}
+QDateTime referenceDate() { return QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC); }
 
 } // namespace kit

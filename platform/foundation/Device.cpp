@@ -6,7 +6,7 @@ namespace kit {
 
 QString hardwareModel()
 {
-    utsname info {};
+    utsname info{};
     if (uname(&info) != 0)
         return QString();
     return QString::fromUtf8(info.machine);

@@ -30,8 +30,8 @@ QString resources()
         return fromEnv;
     QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
                                                   : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    for (const QString& candidate : {exeDir + "/../resources", exeDir + "/resources",
-                                     exeDir + "/../share/corvane-hd/resources"}) {
+    for (const QString& candidate :
+         {exeDir + "/../resources", exeDir + "/resources", exeDir + "/../share/corvane-hd/resources"}) {
         if (QFileInfo(candidate).isDir())
             return QDir(candidate).canonicalPath();
     }

@@ -12,14 +12,8 @@ QHash<QString, QString>& table()
 }
 } // namespace
 
-QString localizedString(const QString& text)
-{
-    return table().value(text, text);
-}
+QString localizedString(const QString& text) { return table().value(text, text); }
 
-void setLocalizationTable(QHash<QString, QString> entries)
-{
-    table() = std::move(entries);
-}
+void setLocalizationTable(QHash<QString, QString> entries) { table() = std::move(entries); }
 
 } // namespace kit

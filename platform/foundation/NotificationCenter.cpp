@@ -62,8 +62,7 @@ void NotificationCenter::postNotification(const QString& name, const QVariant& o
 
 int NotificationCenter::observerCount(const QString& name) const
 {
-    return int(std::count_if(m_entries.begin(), m_entries.end(),
-                             [&](const auto& e) { return e->name == name; }));
+    return int(std::count_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e->name == name; }));
 }
 
 } // namespace kit

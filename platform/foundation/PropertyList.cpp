@@ -148,19 +148,13 @@ bool writeValue(QXmlStreamWriter& xml, const QVariant& value, int depth)
         return true;
     }
     case QMetaType::QString: return writeText(xml, QStringLiteral("string"), value.toString());
-    case QMetaType::Bool:
-        xml.writeEmptyElement(value.toBool() ? "true" : "false");
-        return true;
+    case QMetaType::Bool: xml.writeEmptyElement(value.toBool() ? "true" : "false"); return true;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        xml.writeTextElement("integer", value.toString());
-        return true;
+    case QMetaType::ULongLong: xml.writeTextElement("integer", value.toString()); return true;
     case QMetaType::Double:
-    case QMetaType::Float:
-        xml.writeTextElement("real", QString::number(value.toDouble(), 'g', 17));
-        return true;
+    case QMetaType::Float: xml.writeTextElement("real", QString::number(value.toDouble(), 'g', 17)); return true;
     case QMetaType::QDateTime: {
         // The ISO form has four-digit years only; any other date would be written as a text
         // the reader refuses, and with it the whole file.
@@ -173,8 +167,7 @@ bool writeValue(QXmlStreamWriter& xml, const QVariant& value, int depth)
     case QMetaType::QByteArray:
         xml.writeTextElement("data", QString::fromLatin1(value.toByteArray().toBase64()));
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

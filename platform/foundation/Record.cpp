@@ -35,8 +35,8 @@ std::int64_t longLongValue(const QString& text)
 {
     int i = 0;
     const int n = int(text.size());
-    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'
-                     || text[i] == '\f' || text[i] == '\v'))
+    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || text[i] == '\f' ||
+                     text[i] == '\v'))
         ++i;
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {

@@ -55,7 +55,7 @@ void Compositor::paintView(QPainter& p, View& view, int& order, const Pass& pass
     }
     const int mine = order++;
     if (mine >= pass.to)
-        return;  // this view and everything after it belong to later layers
+        return; // this view and everything after it belong to later layers
     p.save();
     if (view.superview())
         p.setWorldTransform(view.presentationTransformToSuperview(), true);

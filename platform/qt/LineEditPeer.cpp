@@ -35,8 +35,7 @@ Qt::InputMethodHints inputHints(const kit::TextField& field)
 
 } // namespace
 
-LineEditPeer::LineEditPeer(kit::TextField& field)
-    : NativeTextPeer(new QLineEdit, field)
+LineEditPeer::LineEditPeer(kit::TextField& field) : NativeTextPeer(new QLineEdit, field)
 {
     QLineEdit* edit = lineEdit();
     // textChanged rather than textEdited: the clear button changes the text too.
@@ -54,10 +53,7 @@ LineEditPeer::LineEditPeer(kit::TextField& field)
 
 LineEditPeer::~LineEditPeer() = default;
 
-QLineEdit* LineEditPeer::lineEdit() const
-{
-    return static_cast<QLineEdit*>(widget());
-}
+QLineEdit* LineEditPeer::lineEdit() const { return static_cast<QLineEdit*>(widget()); }
 
 void LineEditPeer::update(const kit::TextField& field)
 {
@@ -71,9 +67,9 @@ void LineEditPeer::update(const kit::TextField& field)
     edit->setEchoMode(field.isSecureTextEntry() ? QLineEdit::Password : QLineEdit::Normal);
     const bool editing = field.isEditing();
     const auto mode = field.clearButtonMode();
-    edit->setClearButtonEnabled(mode == kit::TextFieldViewMode::Always
-                                || (mode == kit::TextFieldViewMode::WhileEditing && editing)
-                                || (mode == kit::TextFieldViewMode::UnlessEditing && !editing));
+    edit->setClearButtonEnabled(mode == kit::TextFieldViewMode::Always ||
+                                (mode == kit::TextFieldViewMode::WhileEditing && editing) ||
+                                (mode == kit::TextFieldViewMode::UnlessEditing && !editing));
     edit->setFont(field.font().qfont());
     edit->setAlignment(qtAlignment(field.textAlignment()));
     edit->setEnabled(field.isEnabled());
@@ -84,7 +80,8 @@ void LineEditPeer::update(const kit::TextField& field)
     const bool framed = field.borderStyle() != kit::TextBorderStyle::None;
     edit->setFrame(framed);
     // A borderless field shows what is drawn under it (a form's own field backgrounds).
-    const QString style = framed ? QString() : QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }");
+    const QString style =
+        framed ? QString() : QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }");
     if (edit->styleSheet() != style)
         edit->setStyleSheet(style);
     // A field that is not being edited shows its text from the start, as a native field does

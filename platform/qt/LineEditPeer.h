@@ -3,8 +3,8 @@
 // host parents, places, masks and stacks it; touches reach it through the model's hit testing).
 // It gives the field the desktop's typing, selection, clipboard and input methods (Chinese
 // through the platform's input method).
-#include "controls/TextField.h"
 #include "NativeTextPeer.h"
+#include "controls/TextField.h"
 
 #include <memory>
 

@@ -119,8 +119,7 @@ QString TextEditPeer::modelText(const QTextDocument& document)
     return text;
 }
 
-TextEditPeer::TextEditPeer(kit::TextView& textView)
-    : NativeTextPeer(new Editor, textView)
+TextEditPeer::TextEditPeer(kit::TextView& textView) : NativeTextPeer(new Editor, textView)
 {
     QTextEdit* edit = textEdit();
     // Committed text only: an input method's composition lives in the layout, not the document.

@@ -81,8 +81,7 @@ void WidgetPeer::sendTouchAsMouse(QWidget* target, QWidget* from, TouchPhase pha
         buttons = Qt::NoButton;
         local = QPointF(-100000, -100000);
         break;
-    default:
-        break;
+    default: break;
     }
     const QPointF global = target->mapToGlobal(local);
     QMouseEvent event(type, local, global, button, buttons, QApplication::keyboardModifiers());

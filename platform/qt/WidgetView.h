@@ -28,7 +28,7 @@ protected:
 
 private:
     QPointer<QWidget> m_widget;
-    QPointer<QWidget> m_pressed;  // the child that got the press, keeps the rest of the touch
+    QPointer<QWidget> m_pressed; // the child that got the press, keeps the rest of the touch
 };
 
 // A native view showing `widget` (owned by the view's peer from now on).

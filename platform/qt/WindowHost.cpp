@@ -1,16 +1,16 @@
 #include "WindowHost.h"
-#include "WidgetView.h"
 #include "LineEditPeer.h"
 #include "TextEditPeer.h"
+#include "WidgetView.h"
 
 #include "Clock.h"
-#include "views/Screen.h"
 #include "lists/ScrollView.h"
+#include "views/Screen.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QNativeGestureEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QTouchEvent>
 #include <QWheelEvent>
@@ -251,8 +251,8 @@ bool WindowHost::event(QEvent* event)
             event->accept();
             return true;
         }
-        const QPointF delta = !wheel->pixelDelta().isNull() ? QPointF(wheel->pixelDelta())
-                                                            : QPointF(wheel->angleDelta()) / 3.0;
+        const QPointF delta =
+            !wheel->pixelDelta().isNull() ? QPointF(wheel->pixelDelta()) : QPointF(wheel->angleDelta()) / 3.0;
         if (ScrollView::deliverWheel(*m_window, wheel->position(), -delta))
             scheduleFrame();
         event->accept();
@@ -283,8 +283,7 @@ bool WindowHost::event(QEvent* event)
         // The touch is lost: gestures must see a cancel, not an end.
         m_window->touchCancelled();
         break;
-    default:
-        break;
+    default: break;
     }
     return QWidget::event(event);
 }

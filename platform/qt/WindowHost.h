@@ -50,7 +50,7 @@ private:
 
     std::shared_ptr<Window> m_window;
     Compositor m_compositor;
-    std::vector<Layer*> m_layers;  // painted layers above the natives (layer 1..n); layer 0 is this widget
+    std::vector<Layer*> m_layers; // painted layers above the natives (layer 1..n); layer 0 is this widget
     QTimer m_frameTimer;
     bool m_frameQueued = false;
     bool m_painting = false; // inside the window's own frame

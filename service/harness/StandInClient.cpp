@@ -13,10 +13,7 @@ namespace servicetest {
 
 namespace {
 
-QByteArray encode(const QString& text)
-{
-    return QUrl::toPercentEncoding(text);
-}
+QByteArray encode(const QString& text) { return QUrl::toPercentEncoding(text); }
 
 QByteArray formText(const Params& params)
 {
@@ -60,15 +57,11 @@ Reply wait(QNetworkReply* networkReply)
 
 } // namespace
 
-StandInClient::StandInClient(const StandInProcess& service)
-    : m_service(service), m_manager(new QNetworkAccessManager)
+StandInClient::StandInClient(const StandInProcess& service) : m_service(service), m_manager(new QNetworkAccessManager)
 {
 }
 
-StandInClient::~StandInClient()
-{
-    delete m_manager;
-}
+StandInClient::~StandInClient() { delete m_manager; }
 
 Reply StandInClient::send(const QByteArray& method, const QString& url, const Params& query, const Params& form,
                           const QByteArray* multipartBody, bool withToken)
@@ -140,8 +133,8 @@ Reply StandInClient::postMultipart(const QString& path, const Params& fields, co
     const QByteArray boundary = "0xBkQxDgJaWcTfW";
     QByteArray body;
     for (const auto& [name, value] : fields)
-        body += "--" + boundary + "\r\nContent-Disposition: form-data;name=\"" + name.toUtf8() + "\"\r\n\r\n"
-            + encode(value) + "\r\n";
+        body += "--" + boundary + "\r\nContent-Disposition: form-data;name=\"" + name.toUtf8() + "\"\r\n\r\n" +
+                encode(value) + "\r\n";
     body += "--" + boundary + "\r\n";
     body += "Content-Disposition: form-data; name=\"pic\"; filename=\"weibo.jpg\"\r\n";
     body += "Content-Type: image/jpg\r\n";

@@ -17,7 +17,7 @@ namespace servicetest {
 using Params = QList<QPair<QString, QString>>;
 
 struct Reply {
-    int status = 0;                 // HTTP status, 0 when no reply came
+    int status = 0; // HTTP status, 0 when no reply came
     QByteArray body;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QString errorText;

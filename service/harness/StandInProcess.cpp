@@ -27,20 +27,11 @@ void ensureCoreApplication()
     new QCoreApplication(argc, argv); // lives as long as the test program
 }
 
-QString StandInProcess::executable()
-{
-    return QStringLiteral(CORVANE_SERVICE_EXECUTABLE);
-}
+QString StandInProcess::executable() { return QStringLiteral(CORVANE_SERVICE_EXECUTABLE); }
 
-StandInProcess::StandInProcess()
-{
-    ensureCoreApplication();
-}
+StandInProcess::StandInProcess() { ensureCoreApplication(); }
 
-StandInProcess::~StandInProcess()
-{
-    stop();
-}
+StandInProcess::~StandInProcess() { stop(); }
 
 bool StandInProcess::start(const QStringList& extraArguments)
 {
@@ -51,8 +42,9 @@ bool StandInProcess::start(const QStringList& extraArguments)
     m_process->setProgram(executable());
     // A test program that crashes takes its service down with it.
     m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_process->setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataDir()}
-                           + extraArguments);
+    m_process->setArguments(
+        QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataDir()} +
+        extraArguments);
     m_process->start();
     if (!m_process->waitForStarted(10000)) {
         m_error = QStringLiteral("cannot start %1: %2").arg(executable(), m_process->errorString());
@@ -68,7 +60,8 @@ bool StandInProcess::start(const QStringList& extraArguments)
             return true;
         }
         if (m_process->state() != QProcess::Running) {
-            m_error = QStringLiteral("corvane-service ended: %1").arg(QString::fromUtf8(m_process->readAllStandardError()));
+            m_error =
+                QStringLiteral("corvane-service ended: %1").arg(QString::fromUtf8(m_process->readAllStandardError()));
             return false;
         }
         m_process->waitForReadyRead(int(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 500))));
@@ -91,40 +84,19 @@ bool StandInProcess::stop()
     return m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
 }
 
-bool StandInProcess::isRunning() const
-{
-    return m_process && m_process->state() == QProcess::Running;
-}
+bool StandInProcess::isRunning() const { return m_process && m_process->state() == QProcess::Running; }
 
-QString StandInProcess::dataDir() const
-{
-    return m_dir ? m_dir->filePath(QStringLiteral("data")) : QString();
-}
+QString StandInProcess::dataDir() const { return m_dir ? m_dir->filePath(QStringLiteral("data")) : QString(); }
 
-QString StandInProcess::caFile() const
-{
-    return dataDir() + QStringLiteral("/tls/cert.pem");
-}
+QString StandInProcess::caFile() const { return dataDir() + QStringLiteral("/tls/cert.pem"); }
 
-QString StandInProcess::apiHost() const
-{
-    return QStringLiteral("127.0.0.1:%1").arg(m_port);
-}
+QString StandInProcess::apiHost() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
 
-QString StandInProcess::httpBase() const
-{
-    return QStringLiteral("http://") + apiHost();
-}
+QString StandInProcess::httpBase() const { return QStringLiteral("http://") + apiHost(); }
 
-QString StandInProcess::httpsBase() const
-{
-    return QStringLiteral("https://") + apiHost();
-}
+QString StandInProcess::httpsBase() const { return QStringLiteral("https://") + apiHost(); }
 
-QString StandInProcess::companionBaseUrl() const
-{
-    return httpsBase() + QStringLiteral("/companion/");
-}
+QString StandInProcess::companionBaseUrl() const { return httpsBase() + QStringLiteral("/companion/"); }
 
 QSslConfiguration StandInProcess::sslConfiguration() const
 {
@@ -146,7 +118,8 @@ bool StandInProcess::control(const QByteArray& path, const QList<QPair<QString, 
 {
     QUrlQuery form;
     for (const auto& [key, value] : fields)
-        form.addQueryItem(QString::fromUtf8(QUrl::toPercentEncoding(key)), QString::fromUtf8(QUrl::toPercentEncoding(value)));
+        form.addQueryItem(QString::fromUtf8(QUrl::toPercentEncoding(key)),
+                          QString::fromUtf8(QUrl::toPercentEncoding(value)));
     QNetworkAccessManager manager;
     QNetworkRequest request(QUrl(httpBase() + QStringLiteral("/control/") + QString::fromLatin1(path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
@@ -172,14 +145,8 @@ bool StandInProcess::addFault(const QString& path, const QString& kind, int coun
                               {QStringLiteral("delay_ms"), QString::number(delayMs)}});
 }
 
-bool StandInProcess::clearFaults()
-{
-    return control("faults/clear", {});
-}
+bool StandInProcess::clearFaults() { return control("faults/clear", {}); }
 
-bool StandInProcess::setAppInfo(const QList<QPair<QString, QString>>& entries)
-{
-    return control("app-info", entries);
-}
+bool StandInProcess::setAppInfo(const QList<QPair<QString, QString>>& entries) { return control("app-info", entries); }
 
 } // namespace servicetest

@@ -50,13 +50,13 @@ public:
 
     quint16 port() const { return m_port; }
     QString dataDir() const;
-    QString caFile() const;                  // the certificate the client is to trust
-    QString apiHost() const;                 // "127.0.0.1:<port>"
-    QString httpBase() const;                // "http://127.0.0.1:<port>"
-    QString httpsBase() const;               // "https://127.0.0.1:<port>"
-    QString companionBaseUrl() const;        // "https://127.0.0.1:<port>/companion/"
+    QString caFile() const;                     // the certificate the client is to trust
+    QString apiHost() const;                    // "127.0.0.1:<port>"
+    QString httpBase() const;                   // "http://127.0.0.1:<port>"
+    QString httpsBase() const;                  // "https://127.0.0.1:<port>"
+    QString companionBaseUrl() const;           // "https://127.0.0.1:<port>/companion/"
     QSslConfiguration sslConfiguration() const; // default CAs plus the stand-in's certificate
-    QByteArray output() const;               // what the service printed so far (its request log)
+    QByteArray output() const;                  // what the service printed so far (its request log)
 
     // The control endpoint. Each waits for the answer and returns whether it was accepted.
     bool addFault(const QString& path, const QString& kind, int count = 1, int status = 500, int delayMs = 2000);

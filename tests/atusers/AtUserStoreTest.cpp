@@ -1,6 +1,6 @@
-#include "core/AppVars.h"
 #include "Folders.h"
 #include "TempHome.h"
+#include "core/AppVars.h"
 #include "core/WeiboData.h"
 
 #include <gtest/gtest.h>
@@ -19,20 +19,14 @@ namespace {
 // The prepared database comes from the build's resources folder.
 const bool kBuiltResources = (qunsetenv("CORVANE_RESOURCES"), true);
 
-QString storeFile(const QString& userId)
-{
-    return kit::Folders::documents() + "/data1.0_" + userId + ".xml";
-}
+QString storeFile(const QString& userId) { return kit::Folders::documents() + "/data1.0_" + userId + ".xml"; }
 
 QVariantMap user(const QString& id, const QString& name, const QString& portrait = QString())
 {
     return {{"id", id}, {"screen_name", name}, {"profile_image_url", portrait}};
 }
 
-void logIn(const QString& id)
-{
-    AppVars::standardVars()->setUserInfo({{"id", id}, {"screen_name", "me"}});
-}
+void logIn(const QString& id) { AppVars::standardVars()->setUserInfo({{"id", id}, {"screen_name", "me"}}); }
 
 // Every path under the temporary home, to prove a refused id wrote nothing anywhere.
 QStringList filesUnderTempHome()
@@ -72,8 +66,10 @@ TEST_F(AtUserStore, StoresAUserOnceAndNeverUpdatesIt)
     EXPECT_EQ(store.getRepeatUidAtUsers("42"), 1);
     const QVariantList users = store.getAtCacheUsers();
     ASSERT_EQ(users.size(), 1);
+    // clang-format off
     const QVariantMap expected{{"uid", "42"}, {"nick", "小明"}, {"portrait", "http://pic/1"}, {"vip", "0"},
                                {"FirstLetter", "x"}, {"pinyinFirstLetters", "xm"}};
+    // clang-format on
     EXPECT_EQ(users.first().toMap(), expected);
 }
 

@@ -1,7 +1,7 @@
 // The compose panel on the view model: the reset of every action type, the counter and the send
 // button, the insert rules, and the tools' popovers with their pickers. Nothing here is sent.
-#include "core/AppVars.h"
 #include "compose/NewWeiboViewController.h"
+#include "core/AppVars.h"
 #include "core/util.h"
 
 #include "controls/Button.h"

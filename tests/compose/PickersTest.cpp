@@ -1,9 +1,9 @@
 // The three compose pickers: the mention picker over a real at-user store, the emoticon grid and
 // the attached-picture preview.
-#include "core/AppVars.h"
 #include "compose/AtCacheUsersViewController.h"
 #include "compose/FunnyFaceViewController.h"
 #include "compose/ImageUploadPreviewController.h"
+#include "core/AppVars.h"
 #include "core/WeiboData.h"
 
 #include "controls/Button.h"

@@ -1,5 +1,6 @@
 #include "AppSession.h"
 
+#include "TempHome.h"
 #include "core/AppUtil.h"
 #include "core/AppVars.h"
 #include "core/CacheManager.h"
@@ -7,13 +8,12 @@
 #include "shell/MenuViewController.h"
 #include "shell/RootViewController.h"
 #include "shell/StackScrollViewController.h"
-#include "TempHome.h"
 
-#include "views/Application.h"
 #include "presentation/MessageCenter.h"
+#include "views/Application.h"
+#include "views/Window.h"
 #include <Settings.h>
 #include <UserDefaults.h>
-#include "views/Window.h"
 #include <WindowHost.h>
 
 #include <QApplication>
@@ -67,10 +67,7 @@ void forgetEveryLogin()
 
 AppSession::AppSession(kit::ManualClock& clock) : m_clock(clock) {}
 
-AppSession::~AppSession()
-{
-    quit();
-}
+AppSession::~AppSession() { quit(); }
 
 void AppSession::launch()
 {
@@ -113,10 +110,7 @@ void AppSession::quit()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-MenuViewController& AppSession::menu() const
-{
-    return *m_delegate->rootViewController()->menuViewController();
-}
+MenuViewController& AppSession::menu() const { return *m_delegate->rootViewController()->menuViewController(); }
 
 StackScrollViewController& AppSession::stack() const
 {
@@ -131,10 +125,7 @@ std::shared_ptr<kit::ViewController> AppSession::panelAt(int index) const
     return panels[size_t(index)];
 }
 
-int AppSession::panelCount() const
-{
-    return int(stack().viewControllersStack().size());
-}
+int AppSession::panelCount() const { return int(stack().viewControllersStack().size()); }
 
 void AppSession::advance(double seconds)
 {
@@ -170,10 +161,7 @@ void AppSession::tap(const QPointF& point)
     QApplication::processEvents();
 }
 
-void AppSession::tapView(const kit::View& view)
-{
-    tap(view.convertPointToView(view.bounds().center(), nullptr));
-}
+void AppSession::tapView(const kit::View& view) { tap(view.convertPointToView(view.bounds().center(), nullptr)); }
 
 void AppSession::drag(const QPointF& from, const QPointF& to, int steps)
 {
@@ -191,9 +179,6 @@ void AppSession::drag(const QPointF& from, const QPointF& to, int steps)
     QApplication::processEvents();
 }
 
-bool AppSession::saveScreenshot(const QString& path)
-{
-    return m_host->saveScreenshot(path);
-}
+bool AppSession::saveScreenshot(const QString& path) { return m_host->saveScreenshot(path); }
 
 } // namespace e2e

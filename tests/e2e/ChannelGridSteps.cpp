@@ -1,7 +1,7 @@
 #include "ChannelGridSteps.h"
 
-#include "timelines/ChannelListViewController.h"
 #include "shell/MenuViewController.h"
+#include "timelines/ChannelListViewController.h"
 
 #include "controls/Button.h"
 #include "images/WebImageView.h"

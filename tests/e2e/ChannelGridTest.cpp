@@ -5,12 +5,12 @@
 #include "ChannelGridSteps.h"
 #include "TestSteps.h"
 
+#include "TempHome.h"
 #include "core/AppVars.h"
+#include "shell/MenuViewController.h"
 #include "timelines/ChannelListViewController.h"
 #include "timelines/ChannelWeibosViewController.h"
 #include "timelines/HomeTimeLineViewController.h"
-#include "shell/MenuViewController.h"
-#include "TempHome.h"
 
 #include "controls/Button.h"
 #include "images/WebImageView.h"
@@ -46,7 +46,8 @@ TEST_F(Channels, TheGridShowsTheFourChannelsAndOpensOnesTimelineWithItsPair)
         // The picture comes from the channel's own address.
         auto picture = e2e::channelPictureOf(*button);
         ASSERT_TRUE(picture);
-        EXPECT_EQ(picture->imageURL().toString(), kit::str(grid->channels().at(i).toMap(), QStringLiteral("thumb_url")));
+        EXPECT_EQ(picture->imageURL().toString(),
+                  kit::str(grid->channels().at(i).toMap(), QStringLiteral("thumb_url")));
         EXPECT_TRUE(app.waitFor([&] { return bool(picture->image()); }, 10000));
     }
     // Four channels fit: nothing to scroll.

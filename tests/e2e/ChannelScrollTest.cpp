@@ -4,9 +4,9 @@
 #include "ChannelGridSteps.h"
 #include "TestSteps.h"
 
+#include "shell/MenuViewController.h"
 #include "timelines/ChannelListViewController.h"
 #include "timelines/ChannelWeibosViewController.h"
-#include "shell/MenuViewController.h"
 
 #include "controls/Button.h"
 #include "lists/ScrollView.h"
@@ -51,7 +51,9 @@ TEST_F(ManyChannels, TheGridScrollsSoTheLastChannelCanBeTapped)
 
         // Dragged up until the end of the content shows.
         const QPointF from = scroller->convertPointToView(QPointF(240, scroller->frame().height() - 40), nullptr);
-        for (int i = 0; i < 4 && scroller->contentOffset().y() + scroller->frame().height() < scroller->contentSize().height(); ++i) {
+        for (int i = 0;
+             i < 4 && scroller->contentOffset().y() + scroller->frame().height() < scroller->contentSize().height();
+             ++i) {
             app.drag(from, from - QPointF(0, 400));
             app.advance(2);
         }

@@ -5,18 +5,18 @@
 #include "AppSession.h"
 #include "TestSteps.h"
 
-#include "shell/CorvaneHDAppDelegate.h"
-#include "timelines/HomeTimeLineViewController.h"
-#include "shell/MenuCell.h"
-#include "shell/MenuViewController.h"
+#include "compose/NewWeiboViewController.h"
 #include "people/MyCommentCell.h"
 #include "people/MyCommentsListViewController.h"
 #include "people/MyPmUsersViewController.h"
-#include "compose/NewWeiboViewController.h"
 #include "people/ProfileWeiboViewController.h"
+#include "people/UserCell.h"
+#include "shell/CorvaneHDAppDelegate.h"
+#include "shell/MenuCell.h"
+#include "shell/MenuViewController.h"
 #include "shell/RootViewController.h"
 #include "shell/StackScrollViewController.h"
-#include "people/UserCell.h"
+#include "timelines/HomeTimeLineViewController.h"
 
 #include "presentation/MessageCenter.h"
 #include "text/TextView.h"
@@ -47,7 +47,8 @@ protected:
         app.launch();
         app.advance(0.21);
         ASSERT_TRUE(e2e::loginThroughPanel(app, QStringLiteral("demo@corvane.test"), QStringLiteral("demo123")));
-        demo = e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
+        demo = e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin),
+                              QString::fromLatin1(servicetest::kDemoPassword));
         kit::MessageCenter::defaultCenter().reset();
     }
     void TearDown() override
@@ -58,13 +59,15 @@ protected:
 
     std::shared_ptr<MenuCell> menuCell(int row)
     {
-        return std::dynamic_pointer_cast<MenuCell>(app.menu().tableView()->cellForRowAtIndexPath(kit::IndexPath{0, row}));
+        return std::dynamic_pointer_cast<MenuCell>(
+            app.menu().tableView()->cellForRowAtIndexPath(kit::IndexPath{0, row}));
     }
     // The stand-in's count of the demo account's unread comments.
     int unreadComments()
     {
         const QByteArray body = demo->get(QStringLiteral("statuses/unread.xml")).body;
-        const auto match = QRegularExpression(QStringLiteral("<comments>(\\d+)</comments>")).match(QString::fromUtf8(body));
+        const auto match =
+            QRegularExpression(QStringLiteral("<comments>(\\d+)</comments>")).match(QString::fromUtf8(body));
         return match.hasMatch() ? match.captured(1).toInt() : -1;
     }
     std::shared_ptr<MyCommentsListViewController> openComments()
@@ -83,20 +86,24 @@ protected:
 TEST_F(Comments, OpeningClearsTheBadgeAndAReplyReachesTheCommenter)
 {
     // A new comment on one of the user's posts, seen by the next poll.
-    const QString postId =
-        e2e::topRecords(demo->get(QStringLiteral("statuses/user_timeline.xml"), {{QStringLiteral("count"), QStringLiteral("1")}}).body)
-            .value(0)
-            .value(QStringLiteral("id"));
+    const QString postId = e2e::topRecords(demo->get(QStringLiteral("statuses/user_timeline.xml"),
+                                                     {{QStringLiteral("count"), QStringLiteral("1")}})
+                                               .body)
+                               .value(0)
+                               .value(QStringLiteral("id"));
     ASSERT_FALSE(postId.isEmpty());
     auto friendClient = e2e::clientFor(QString::fromLatin1(servicetest::kFriendLogin),
                                        QString::fromLatin1(servicetest::kFriendPassword));
     const QString friendText = QStringLiteral("这张照片拍得真好 %1").arg(QDateTime::currentMSecsSinceEpoch() % 1000000);
+    // clang-format off
     const auto commented = friendClient->post(QStringLiteral("statuses/comment.xml"),
                                               {{QStringLiteral("id"), postId}, {QStringLiteral("comment"), friendText}});
+    // clang-format on
     ASSERT_EQ(commented.status, 200);
     ASSERT_GT(unreadComments(), 0);
     app.advance(30);
-    ASSERT_TRUE(app.waitFor([&] { return kit::intValue(app.menu().unreadNums().value(QStringLiteral("comments"))) > 0; }));
+    ASSERT_TRUE(
+        app.waitFor([&] { return kit::intValue(app.menu().unreadNums().value(QStringLiteral("comments"))) > 0; }));
     EXPECT_TRUE(menuCell(2)->isBadgeShown());
 
     // Opening the row clears the badge at once and the count at the service; the comment is on top.
@@ -111,7 +118,8 @@ TEST_F(Comments, OpeningClearsTheBadgeAndAReplyReachesTheCommenter)
     app.advance(1);
     EXPECT_TRUE(app.saveScreenshot(QStringLiteral(CORVANE_BINARY_DIR "/e2e-received-comments.png")));
 
-    auto cell = std::dynamic_pointer_cast<MyCommentCell>(panel->tableView()->cellForRowAtIndexPath(kit::IndexPath{0, 0}));
+    auto cell =
+        std::dynamic_pointer_cast<MyCommentCell>(panel->tableView()->cellForRowAtIndexPath(kit::IndexPath{0, 0}));
     ASSERT_TRUE(cell);
     // The reply button opens the compose panel on that comment; what is sent answers it.
     app.tapView(*cell->replyButton());
@@ -124,7 +132,8 @@ TEST_F(Comments, OpeningClearsTheBadgeAndAReplyReachesTheCommenter)
     e2e::typeKeys(*compose.txtContent(), reply);
     const QString typed = compose.txtContent()->text();
     app.tapView(*compose.sendButton());
-    ASSERT_TRUE(app.waitFor([] { return kit::MessageCenter::defaultCenter().currentMessage() == QStringLiteral("评论发送成功！"); }));
+    ASSERT_TRUE(app.waitFor(
+        [] { return kit::MessageCenter::defaultCenter().currentMessage() == QStringLiteral("评论发送成功！"); }));
 
     // The avatar opens the commenter's profile to the right.
     app.tapView(*cell->avatarButton());
@@ -163,8 +172,9 @@ TEST_F(Comments, TheSecondPageComesOnceWithNoDuplicate)
 
     const QStringList listed = idsOf(panel->items());
     EXPECT_EQ(QSet<QString>(listed.begin(), listed.end()).size(), listed.size());
-    const auto twoPages = e2e::topRecords(
-        demo->get(QStringLiteral("statuses/comments_to_me.xml"), {{QStringLiteral("count"), QString::number(listed.size())}}).body);
+    const auto twoPages = e2e::topRecords(demo->get(QStringLiteral("statuses/comments_to_me.xml"),
+                                                    {{QStringLiteral("count"), QString::number(listed.size())}})
+                                              .body);
     QStringList expected;
     for (const auto& c : twoPages)
         expected << c.value(QStringLiteral("id"));
@@ -180,10 +190,12 @@ TEST_F(Comments, TheCorrespondentsAreTheServicesAndARowOpensTheProfile)
     ASSERT_TRUE(app.waitFor([&] { return !panel->items().isEmpty(); }));
     EXPECT_EQ(panel->view()->frame().width(), MyPmUsersViewController::kPanelWidth);
 
+    // clang-format off
     const auto service = e2e::topRecords(demo->get(QStringLiteral("direct_messages/userlist.xml"),
                                                    {{QStringLiteral("cursor"), QStringLiteral("0")},
                                                     {QStringLiteral("count"), QStringLiteral("30")}})
                                              .body);
+    // clang-format on
     QStringList expected;
     for (const auto& u : service)
         expected << u.value(QStringLiteral("id"));

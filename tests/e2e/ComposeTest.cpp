@@ -4,12 +4,12 @@
 #include "AppSession.h"
 #include "TestSteps.h"
 
-#include "shell/CorvaneHDAppDelegate.h"
-#include "timelines/HomeTimeLineViewController.h"
-#include "shell/MenuViewController.h"
-#include "compose/NewWeiboViewController.h"
-#include "shell/RootViewController.h"
 #include "TempHome.h"
+#include "compose/NewWeiboViewController.h"
+#include "shell/CorvaneHDAppDelegate.h"
+#include "shell/MenuViewController.h"
+#include "shell/RootViewController.h"
+#include "timelines/HomeTimeLineViewController.h"
 
 #include "controls/Button.h"
 #include "controls/TextField.h"

@@ -34,8 +34,8 @@ TEST_P(HomeTimelineFaults, ListStaysUsable)
     app.advance(1);
     const QVariantList before = home->items();
 
-    ASSERT_TRUE(e2e::service().addFault(QStringLiteral("statuses/home_timeline.xml"), QString::fromLatin1(fault.kind), 1,
-                                        500, fault.delayMs));
+    ASSERT_TRUE(e2e::service().addFault(QStringLiteral("statuses/home_timeline.xml"), QString::fromLatin1(fault.kind),
+                                        1, 500, fault.delayMs));
     e2e::pullToRefresh(app, *home->tableView());
     ASSERT_TRUE(home->isReloading());
     ASSERT_TRUE(app.waitFor([&] { return !home->isReloading(); }, 30000));

@@ -5,13 +5,13 @@
 #include "TestSteps.h"
 
 #include "groups/GroupListCell.h"
-#include "timelines/HomeTimeLineViewController.h"
-#include "shell/MenuViewController.h"
-#include "people/ProfileWeiboViewController.h"
 #include "groups/UserGroupAllUsersViewController.h"
 #include "groups/UserGroupUsersViewController.h"
 #include "groups/UserGroupWeibosViewController.h"
 #include "groups/UserGroupsViewController.h"
+#include "people/ProfileWeiboViewController.h"
+#include "shell/MenuViewController.h"
+#include "timelines/HomeTimeLineViewController.h"
 
 #include <Record.h>
 
@@ -74,7 +74,8 @@ protected:
 
     static GroupListCellPtr groupCell(UserGroupsViewController& groups, int row)
     {
-        return std::dynamic_pointer_cast<GroupListCell>(groups.tableView()->cellForRowAtIndexPath(kit::IndexPath{0, row}));
+        return std::dynamic_pointer_cast<GroupListCell>(
+            groups.tableView()->cellForRowAtIndexPath(kit::IndexPath{0, row}));
     }
 
     // Opens everyone the user follows from the first row's members button; its first page in.
@@ -118,9 +119,11 @@ TEST_F(Groups, ListsAllFollowsFirstThenTheGroupsWithTheirPostsAndMembers)
     // The group's posts: a tap on the row opens them, as its posts button does.
     const QVariantMap classmates = groups->items().at(0).toMap();
     const QString groupId = kit::str(classmates, QStringLiteral("id"));
-    auto demo = e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
-    const auto reply = demo->get(QStringLiteral("%1/%2/members.xml").arg(QLatin1String(servicetest::kDemoAccountId), groupId),
-                                 {{QStringLiteral("cursor"), QStringLiteral("0")}});
+    auto demo =
+        e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
+    const auto reply =
+        demo->get(QStringLiteral("%1/%2/members.xml").arg(QLatin1String(servicetest::kDemoAccountId), groupId),
+                  {{QStringLiteral("cursor"), QStringLiteral("0")}});
     ASSERT_EQ(reply.status, 200);
     const QStringList memberIds = userIds(reply.body);
     ASSERT_EQ(memberIds.size(), 7);

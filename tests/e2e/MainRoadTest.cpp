@@ -4,22 +4,22 @@
 #include "AppSession.h"
 #include "TestSteps.h"
 
+#include "TempHome.h"
 #include "core/AppVars.h"
 #include "core/CacheManager.h"
-#include "timelines/HomeTimeLineViewController.h"
+#include "core/WeiboData.h"
 #include "shell/LoginViewController.h"
 #include "shell/MenuCell.h"
 #include "shell/MenuViewController.h"
+#include "timelines/HomeTimeLineViewController.h"
 #include "timelines/MyAtTimeLineViewController.h"
-#include "TempHome.h"
-#include "core/WeiboData.h"
 
-#include "text/Label.h"
-#include "presentation/LoadingView.h"
-#include "presentation/MessageCenter.h"
-#include <Record.h>
 #include "controls/TextField.h"
 #include "images/WebImageView.h"
+#include "presentation/LoadingView.h"
+#include "presentation/MessageCenter.h"
+#include "text/Label.h"
+#include <Record.h>
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -44,10 +44,7 @@ std::shared_ptr<MenuCell> menuCell(AppSession& app, int row)
     return std::dynamic_pointer_cast<MenuCell>(app.menu().tableView()->cellForRowAtIndexPath(kit::IndexPath{0, row}));
 }
 
-int unreadRequests()
-{
-    return int(e2e::service().output().count("GET http /statuses/unread.xml"));
-}
+int unreadRequests() { return int(e2e::service().output().count("GET http /statuses/unread.xml")); }
 
 QStringList idsOf(const QVariantList& items)
 {
@@ -93,10 +90,12 @@ TEST_F(MainRoad, LogInReadRefreshPageAndFollowTheBadges)
     const QVariantMap user = AppVars::standardVars()->userInfo();
     EXPECT_EQ(kit::str(user, QStringLiteral("id")), QString::fromLatin1(servicetest::kDemoAccountId));
     EXPECT_FALSE(app.menu().view()->viewWithTag(MenuViewController::kBottomBarTag)->isHidden());
-    auto name = std::dynamic_pointer_cast<kit::Label>(app.menu().view()->viewWithTag(MenuViewController::kNameLabelTag));
+    auto name =
+        std::dynamic_pointer_cast<kit::Label>(app.menu().view()->viewWithTag(MenuViewController::kNameLabelTag));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->text(), QStringLiteral("演示用户"));
-    EXPECT_TRUE(CacheManager::getManager(QStringLiteral("WEIBO_ACCOUNTS"))->isItemExisted(kit::str(user, QStringLiteral("id"))));
+    EXPECT_TRUE(CacheManager::getManager(QStringLiteral("WEIBO_ACCOUNTS"))
+                    ->isItemExisted(kit::str(user, QStringLiteral("id"))));
 
     // The counts of every listed post arrive and reach the cells.
     ASSERT_TRUE(app.waitFor([&] { return home->crNumbers().size() >= 20; }));
@@ -107,7 +106,8 @@ TEST_F(MainRoad, LogInReadRefreshPageAndFollowTheBadges)
     // The authors went into the account's at-user store; the avatar came.
     ASSERT_TRUE(WeiboData::standardInstance());
     EXPECT_FALSE(WeiboData::standardInstance()->getAtCacheUsers().isEmpty());
-    auto avatar = std::dynamic_pointer_cast<kit::WebImageView>(app.menu().view()->viewWithTag(MenuViewController::kAvatarTag));
+    auto avatar =
+        std::dynamic_pointer_cast<kit::WebImageView>(app.menu().view()->viewWithTag(MenuViewController::kAvatarTag));
     ASSERT_TRUE(avatar);
     EXPECT_TRUE(app.waitFor([&] { return bool(avatar->image()); }, 5000));
 
@@ -145,9 +145,11 @@ TEST_F(MainRoad, LogInReadRefreshPageAndFollowTheBadges)
     const QStringList listed = idsOf(home->items());
     EXPECT_EQ(listed.size(), 40);
     EXPECT_EQ(QSet<QString>(listed.begin(), listed.end()).size(), 40);
-    auto demo = e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
-    const auto twoPages = demo->get(QStringLiteral("statuses/home_timeline.xml"),
-                                    {{QStringLiteral("count"), QStringLiteral("40")}, {QStringLiteral("page"), QStringLiteral("1")}});
+    auto demo =
+        e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
+    const auto twoPages =
+        demo->get(QStringLiteral("statuses/home_timeline.xml"),
+                  {{QStringLiteral("count"), QStringLiteral("40")}, {QStringLiteral("page"), QStringLiteral("1")}});
     EXPECT_EQ(listed, e2e::statusIds(twoPages.body));
 
     // Opening the mentions row resets the counter at the service.
@@ -158,13 +160,15 @@ TEST_F(MainRoad, LogInReadRefreshPageAndFollowTheBadges)
     app.settle(300);
 
     // Another account mentions the user; the next poll shows the badge on the mentions row only.
-    auto friendClient = e2e::clientFor(QString::fromLatin1(servicetest::kFriendLogin), QString::fromLatin1(servicetest::kFriendPassword));
+    auto friendClient = e2e::clientFor(QString::fromLatin1(servicetest::kFriendLogin),
+                                       QString::fromLatin1(servicetest::kFriendPassword));
     const auto posted = friendClient->post(QStringLiteral("statuses/update.xml"),
                                            {{QStringLiteral("status"), QStringLiteral("@演示用户 今晚一起吃饭？")}});
     ASSERT_EQ(posted.status, 200);
     EXPECT_FALSE(menuCell(app, 1)->isBadgeShown());
     app.advance(30);
-    ASSERT_TRUE(app.waitFor([&] { return kit::intValue(app.menu().unreadNums().value(QStringLiteral("mentions"))) > 0; }));
+    ASSERT_TRUE(
+        app.waitFor([&] { return kit::intValue(app.menu().unreadNums().value(QStringLiteral("mentions"))) > 0; }));
     app.waitFor([&] { return unreadRequests() > pollsAtStart; }, 5000);
     EXPECT_EQ(unreadRequests(), pollsAtStart + 1);
     EXPECT_TRUE(menuCell(app, 1)->isBadgeShown());

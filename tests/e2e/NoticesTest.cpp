@@ -23,20 +23,15 @@ using Entries = QList<QPair<QString, QString>>;
 constexpr qint64 kDay = 86400;
 constexpr int kNoAlert = -1;
 
-int followChecks()
-{
-    return int(e2e::service().output().count(" /friendships/show.xml"));
-}
+int followChecks() { return int(e2e::service().output().count(" /friendships/show.xml")); }
 
-int followRequests()
-{
-    return int(e2e::service().output().count(" /friendships/create.xml"));
-}
+int followRequests() { return int(e2e::service().output().count(" /friendships/create.xml")); }
 
 // Whether the demo account follows the official account, as the stand-in says.
 std::optional<bool> demoFollowsOfficial()
 {
-    auto demo = e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
+    auto demo =
+        e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
     const auto reply = demo->get(QStringLiteral("friendships/show.xml"),
                                  {{QStringLiteral("target_id"), QString::fromLatin1(servicetest::kOfficialAccountId)}});
     if (reply.status != 200)
@@ -52,8 +47,10 @@ std::optional<bool> demoFollowsOfficial()
 
 void unfollowOfficial()
 {
-    auto demo = e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
-    demo->post(QStringLiteral("friendships/destroy.xml"), {{QStringLiteral("user_id"), QString::fromLatin1(servicetest::kOfficialAccountId)}});
+    auto demo =
+        e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
+    demo->post(QStringLiteral("friendships/destroy.xml"),
+               {{QStringLiteral("user_id"), QString::fromLatin1(servicetest::kOfficialAccountId)}});
 }
 
 class Notices : public e2e::FreshStart<> {
@@ -74,7 +71,10 @@ protected:
             defaults.removeObject(QString::fromLatin1(key));
         defaults.synchronize();
     }
-    static QString stored(const char* key) { return kit::UserDefaults::standard().stringForKey(QString::fromLatin1(key)); }
+    static QString stored(const char* key)
+    {
+        return kit::UserDefaults::standard().stringForKey(QString::fromLatin1(key));
+    }
 
     // Logs the demo account in once; later launches restore it.
     void logInOnce()
@@ -123,31 +123,41 @@ TEST_F(Notices, WhatALaunchOffersByConfigurationAndStoredTimes)
     const struct Case {
         const char* name;
         Entries conf;
-        std::optional<qint64> alertAgo;  // seconds before the configuration arrives; negative: ahead
+        std::optional<qint64> alertAgo; // seconds before the configuration arrives; negative: ahead
         std::optional<qint64> followAgo;
-        bool noticeDue;                  // the notice is handled (shown or not) and its time stored
-        int alert;                       // tag of the alert shown, kNoAlert for none
-        bool followCheck;                // the friendship check goes out 10 s later
+        bool noticeDue;   // the notice is handled (shown or not) and its time stored
+        int alert;        // tag of the alert shown, kNoAlert for none
+        bool followCheck; // the friendship check goes out 10 s later
     } cases[] = {
         {"notice without link", plus(withNotice, follow), std::nullopt, std::nullopt, true, 0, false},
+        // clang-format off
         {"notice with link", withLink, std::nullopt, std::nullopt, true, MenuViewController::kNoticeWithLinkAlertTag, false},
         {"notice the device can open", plus(withOpenableScheme, follow), std::nullopt, std::nullopt, true, kNoAlert, false},
         {"default interval, a second short of 5 days", plus(withNotice, {{QStringLiteral("alert_expire_interval"), QStringLiteral("0")}}),
          5 * kDay - 1, std::nullopt, false, kNoAlert, false},
+        // clang-format on
         {"default interval, 5 days", plus(withNotice, {{QStringLiteral("alert_expire_interval"), QStringLiteral("0")}}),
          5 * kDay, std::nullopt, true, 0, false},
+        // clang-format off
         {"60 s interval, 60 s ago", plus(withNotice, {{QStringLiteral("alert_expire_interval"), QStringLiteral("60")}}), 60,
          std::nullopt, true, 0, false},
         {"notice time in the future", plus(withNotice, {{QStringLiteral("alert_expire_interval"), QStringLiteral("86400")}}),
          -3600, std::nullopt, true, 0, false},
         {"same version", {{QStringLiteral("version"), QStringLiteral("1100")}}, std::nullopt, std::nullopt, false, kNoAlert, false},
+        // clang-format on
         {"newer version, notice not due", plus(withNotice, {{QStringLiteral("version"), QStringLiteral("1101")}}), 60,
          std::nullopt, false, MenuViewController::kUpdateAlertTag, false},
         {"follow checked 6 days ago", follow, std::nullopt, 6 * kDay, false, kNoAlert, false},
         {"follow checked 7 days ago", follow, std::nullopt, 7 * kDay, false, kNoAlert, true},
         {"follow never checked", follow, std::nullopt, std::nullopt, false, kNoAlert, true},
         {"follow check time in the future", follow, std::nullopt, -kDay, false, kNoAlert, true},
-        {"follow not asked for", {{QStringLiteral("auto_follow"), QStringLiteral("0")}}, std::nullopt, std::nullopt, false, kNoAlert, false},
+        {"follow not asked for",
+         {{QStringLiteral("auto_follow"), QStringLiteral("0")}},
+         std::nullopt,
+         std::nullopt,
+         false,
+         kNoAlert,
+         false},
     };
 
     double start = 1800000000;
@@ -156,8 +166,10 @@ TEST_F(Notices, WhatALaunchOffersByConfigurationAndStoredTimes)
         start += 30 * kDay;
         const qint64 arrives = qint64(start) + 5;
         ASSERT_TRUE(e2e::service().setAppInfo(Entries{{QStringLiteral("_reset"), QStringLiteral("empty")}} + c.conf));
-        setStored(MenuViewController::kLastAlertTimeKey, c.alertAgo ? std::optional<qint64>(arrives - *c.alertAgo) : std::nullopt);
-        setStored(MenuViewController::kLastFollowCheckTimeKey, c.followAgo ? std::optional<qint64>(arrives - *c.followAgo) : std::nullopt);
+        setStored(MenuViewController::kLastAlertTimeKey,
+                  c.alertAgo ? std::optional<qint64>(arrives - *c.alertAgo) : std::nullopt);
+        setStored(MenuViewController::kLastFollowCheckTimeKey,
+                  c.followAgo ? std::optional<qint64>(arrives - *c.followAgo) : std::nullopt);
         const QString followBefore = stored(MenuViewController::kLastFollowCheckTimeKey);
 
         ASSERT_TRUE(launchAndReceiveConfiguration(start));
@@ -176,7 +188,8 @@ TEST_F(Notices, WhatALaunchOffersByConfigurationAndStoredTimes)
             } else {
                 EXPECT_EQ(alert->message(), notice);
                 EXPECT_EQ(alert->numberOfButtons(), c.alert == 0 ? 1 : 2);
-                EXPECT_EQ(alert->buttonTitleAtIndex(0), c.alert == 0 ? QStringLiteral("知道了") : QStringLiteral("去看看"));
+                EXPECT_EQ(alert->buttonTitleAtIndex(0),
+                          c.alert == 0 ? QStringLiteral("知道了") : QStringLiteral("去看看"));
             }
         }
         // A due notice is handled (shown or not) and stored; otherwise the earlier time stays.
@@ -192,10 +205,12 @@ TEST_F(Notices, WhatALaunchOffersByConfigurationAndStoredTimes)
             // Stored when it went out, 10 s after the configuration came.
             EXPECT_EQ(stored(MenuViewController::kLastFollowCheckTimeKey), QString::number(arrives + 10));
             // The demo account does not follow the official account: the prompt comes.
-            EXPECT_TRUE(app.waitFor([&] {
-                const kit::AlertViewPtr prompt = app.menu().lastAlert();
-                return prompt && prompt->tag() == MenuViewController::kFollowAlertTag && prompt->isVisible();
-            }, 10000));
+            EXPECT_TRUE(app.waitFor(
+                [&] {
+                    const kit::AlertViewPtr prompt = app.menu().lastAlert();
+                    return prompt && prompt->tag() == MenuViewController::kFollowAlertTag && prompt->isVisible();
+                },
+                10000));
         } else {
             app.settle(300);
             EXPECT_EQ(followChecks(), checksBefore);
@@ -210,15 +225,19 @@ TEST_F(Notices, TheFollowPromptsFirstButtonFollowsTheOfficialAccount)
     ASSERT_NO_FATAL_FAILURE(logInOnce());
     unfollowOfficial();
     ASSERT_EQ(demoFollowsOfficial(), false);
+    // clang-format off
     ASSERT_TRUE(e2e::service().setAppInfo({{QStringLiteral("_reset"), QStringLiteral("empty")},
                                            {QStringLiteral("auto_follow"), QStringLiteral("1")}}));
+    // clang-format on
     ASSERT_TRUE(launchAndReceiveConfiguration(1900000000));
     app.advance(10.1);
     kit::AlertViewPtr prompt;
-    ASSERT_TRUE(app.waitFor([&] {
-        prompt = app.menu().lastAlert();
-        return prompt && prompt->tag() == MenuViewController::kFollowAlertTag;
-    }, 10000));
+    ASSERT_TRUE(app.waitFor(
+        [&] {
+            prompt = app.menu().lastAlert();
+            return prompt && prompt->tag() == MenuViewController::kFollowAlertTag;
+        },
+        10000));
     EXPECT_EQ(prompt->message(), QStringLiteral("关注科凡微博客户端官方帐号？"));
     ASSERT_TRUE(app.saveScreenshot(QStringLiteral(CORVANE_BINARY_DIR "/e2e-follow-prompt.png")));
 

@@ -3,8 +3,8 @@
 #include "AppSession.h"
 #include "TestSteps.h"
 
-#include "timelines/HomeTimeLineViewController.h"
 #include "TempHome.h"
+#include "timelines/HomeTimeLineViewController.h"
 
 #include <Record.h>
 #include <Settings.h>

@@ -6,13 +6,13 @@
 #include "AppSession.h"
 #include "TestSteps.h"
 
+#include "cells/WeiboCell.h"
 #include "core/AppVars.h"
-#include "timelines/HomeTimeLineViewController.h"
-#include "shell/MenuViewController.h"
 #include "people/ProfileUsersViewController.h"
 #include "people/ProfileWeiboViewController.h"
+#include "shell/MenuViewController.h"
 #include "shell/StackScrollViewController.h"
-#include "cells/WeiboCell.h"
+#include "timelines/HomeTimeLineViewController.h"
 
 #include "text/Label.h"
 
@@ -49,7 +49,8 @@ protected:
     {
         return app.waitFor([&] {
             auto* profile = dynamic_cast<ProfileWeiboViewController*>(&panel);
-            const bool sideDone = !profile || (profile->friendshipRequest().isEmpty() && profile->followRequest().isEmpty());
+            const bool sideDone =
+                !profile || (profile->friendshipRequest().isEmpty() && profile->followRequest().isEmpty());
             return panel.items().size() == rows && !panel.isReloading() && sideDone;
         });
     }
@@ -69,7 +70,8 @@ protected:
     {
         auto demo = e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin),
                                    QString::fromLatin1(servicetest::kDemoPassword));
-        const QByteArray body = demo->get(QStringLiteral("friendships/show.xml"), {{QStringLiteral("target_id"), id}}).body;
+        const QByteArray body =
+            demo->get(QStringLiteral("friendships/show.xml"), {{QStringLiteral("target_id"), id}}).body;
         const qsizetype target = body.indexOf("<target>");
         return target >= 0 && body.indexOf("<followed_by>true</followed_by>", target) > target;
     }
@@ -206,7 +208,8 @@ TEST_F(Profiles, OwnProfileFromTheMenuHidesFollowAndOperate)
     auto own = app.panel<ProfileWeiboViewController>(0);
     ASSERT_TRUE(own);
     EXPECT_EQ(app.panelCount(), 1);
-    ASSERT_TRUE(app.waitFor([&] { return !own->userInfo().isEmpty() && !own->items().isEmpty() && !own->isReloading(); }));
+    ASSERT_TRUE(
+        app.waitFor([&] { return !own->userInfo().isEmpty() && !own->items().isEmpty() && !own->isReloading(); }));
     EXPECT_TRUE(own->isMyProfile());
     EXPECT_EQ(kit::str(own->userInfo(), QStringLiteral("id")), servicetest::kDemoAccountId);
     EXPECT_TRUE(own->headerButton(Tag::CancelFollowTag)->isHidden());

@@ -4,26 +4,26 @@
 #include "AppSession.h"
 #include "TestSteps.h"
 
+#include "TempHome.h"
 #include "core/Accounts.h"
-#include "settings/AddAccountViewController.h"
 #include "core/AppVars.h"
 #include "core/CacheManager.h"
-#include "shell/CorvaneHDAppDelegate.h"
+#include "detail/WebPageViewerController.h"
+#include "settings/AddAccountViewController.h"
 #include "settings/EditProfileViewController.h"
-#include "timelines/HomeTimeLineViewController.h"
+#include "settings/SettingsViewController.h"
+#include "shell/CorvaneHDAppDelegate.h"
 #include "shell/MenuCell.h"
 #include "shell/MenuViewController.h"
 #include "shell/RootViewController.h"
-#include "settings/SettingsViewController.h"
-#include "TempHome.h"
-#include "detail/WebPageViewerController.h"
+#include "timelines/HomeTimeLineViewController.h"
 
-#include <CredentialStore.h>
-#include <Record.h>
 #include "controls/Button.h"
 #include "controls/TextField.h"
 #include "presentation/MessageCenter.h"
 #include "presentation/NavigationController.h"
+#include <CredentialStore.h>
+#include <Record.h>
 #include <WindowHost.h>
 
 #include <QDir>
@@ -91,7 +91,8 @@ protected:
     QStringList homeIdsOf(const char* login, const char* password)
     {
         auto client = e2e::clientFor(QString::fromLatin1(login), QString::fromLatin1(password));
-        const auto reply = client->get(QStringLiteral("statuses/home_timeline.xml"), {{QStringLiteral("count"), QStringLiteral("20")}});
+        const auto reply = client->get(QStringLiteral("statuses/home_timeline.xml"),
+                                       {{QStringLiteral("count"), QStringLiteral("20")}});
         return e2e::statusIds(reply.body);
     }
     // Waits for the home timeline of the current account, full and settled; its ids.
@@ -122,8 +123,13 @@ TEST_F(SettingsSheet, AddSwitchBackAndRemoveASecondAccount)
     logInDemo();
     const QString demoKey = AppVars::standardVars()->accessTokenKey();
     // The demo account's unread counts show before the switch.
-    auto friendClient = e2e::clientFor(QString::fromLatin1(servicetest::kFriendLogin), QString::fromLatin1(servicetest::kFriendPassword));
-    ASSERT_EQ(friendClient->post(QStringLiteral("statuses/update.xml"), {{QStringLiteral("status"), QStringLiteral("@演示用户 换个帐号看看")}}).status, 200);
+    auto friendClient = e2e::clientFor(QString::fromLatin1(servicetest::kFriendLogin),
+                                       QString::fromLatin1(servicetest::kFriendPassword));
+    ASSERT_EQ(friendClient
+                  ->post(QStringLiteral("statuses/update.xml"),
+                         {{QStringLiteral("status"), QStringLiteral("@演示用户 换个帐号看看")}})
+                  .status,
+              200);
     app.advance(30);
     ASSERT_TRUE(app.waitFor([&] { return !app.menu().unreadNums().isEmpty(); }));
     app.settle(100);
@@ -131,7 +137,8 @@ TEST_F(SettingsSheet, AddSwitchBackAndRemoveASecondAccount)
 
     auto settings = openSettings();
     ASSERT_TRUE(settings);
-    EXPECT_EQ(sheet()->view()->frame().size(), QSizeF(kit::ViewController::kFormSheetWidth, kit::ViewController::kFormSheetHeight));
+    EXPECT_EQ(sheet()->view()->frame().size(),
+              QSizeF(kit::ViewController::kFormSheetWidth, kit::ViewController::kFormSheetHeight));
     ASSERT_EQ(settings->tableView()->numberOfRowsInSection(SettingsViewController::SectionAccounts), 1);
     EXPECT_EQ(row(settings->tableView(), 0, 0)->detailTextLabel()->text(), QStringLiteral("(当前登录帐号)"));
 
@@ -243,7 +250,8 @@ TEST_F(SettingsSheet, AWrongPasswordOnAddLeavesTheCurrentAccountSignedIn)
 TEST_F(SettingsSheet, FeedbackFollowAndAbout)
 {
     logInDemo();
-    auto demo = e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
+    auto demo =
+        e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
     const QString official = QStringLiteral("1000000001");
     demo->post(QStringLiteral("friendships/destroy.xml"), {{QStringLiteral("user_id"), official}});
 

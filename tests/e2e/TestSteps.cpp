@@ -1,7 +1,7 @@
 #include "TestSteps.h"
 
-#include "timelines/HomeTimeLineViewController.h"
 #include "shell/LoginViewController.h"
+#include "timelines/HomeTimeLineViewController.h"
 
 #include "controls/Button.h"
 #include "controls/TextField.h"

@@ -42,7 +42,8 @@ TEST_F(CompanionRules, AddressesFollowTheirFormats)
 
     engine.getAppInfo();
     request = sent();
-    EXPECT_TRUE(request.target.startsWith("/companion/api/i_app/index.php?a=get_app_info&appid=vevuzudivediz_ez&version=1100&dt="));
+    EXPECT_TRUE(request.target.startsWith(
+        "/companion/api/i_app/index.php?a=get_app_info&appid=vevuzudivediz_ez&version=1100&dt="));
     EXPECT_TRUE(request.body.isEmpty());
 
     // Values are percent-encoded wherever they go.
@@ -200,7 +201,10 @@ TEST(CompanionParser, SurvivesHostileReplies)
 
     QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\">";
     for (int i = 1; i < 10; ++i)
-        laughs += QStringLiteral("<!ENTITY %1 \"%2\">").arg(QChar('a' + i)).arg(QString("&%1;").arg(QChar('a' + i - 1)).repeated(10)).toUtf8();
+        laughs += QStringLiteral("<!ENTITY %1 \"%2\">")
+                      .arg(QChar('a' + i))
+                      .arg(QString("&%1;").arg(QChar('a' + i - 1)).repeated(10))
+                      .toUtf8();
     laughs += "]><r><ret><v>&j;</v></ret></r>";
     EXPECT_LT(MyNetEngineParser::parseGeneralInfo(laughs).value_or(QVariantMap{}).value("v").toString().size(), 1000);
 

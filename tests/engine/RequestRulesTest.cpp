@@ -57,6 +57,7 @@ TEST_F(RequestRules, ReadsSendTheirParametersInTheQuery)
         QMap<QString, QString> query;
     };
     const QList<Case> cases = {
+        // clang-format off
         {[](auto& e) { return e.getHomeTimelineSinceID(0, 2, 20); }, "/statuses/home_timeline.xml",
          {{"page", "2"}, {"count", "20"}}},
         {[](auto& e) { return e.getHomeTimelineSinceID(0, 0, 0, 0); }, "/statuses/home_timeline.xml", {}},
@@ -78,6 +79,7 @@ TEST_F(RequestRules, ReadsSendTheirParametersInTheQuery)
         {[](auto& e) { return e.searchStatuses("花", 3, 10); }, "/2/search/statuses.json",
          {{"q", "花"}, {"page", "3"}, {"count", "10"}}},
         {[](auto& e) { return e.getFriendIDsFor(QString(), -1); }, "/friends/ids.xml", {{"cursor", "-1"}}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         const RecordedRequest request = sent(c.call(*engine));
@@ -156,8 +158,9 @@ TEST_F(RequestRules, EveryRequestCarriesTheClientHeadersAndASignatureButNoCookie
 
 TEST_F(RequestRules, AContentTypeParameterBecomesTheHeader)
 {
-    const RecordedRequest request = sent(engine->_sendRequestWithMethod(
-        QString(), "x.xml", {{"Content-Type", "text/plain"}, {"a", "1"}}, QString(), QXRequestAccount, QXResponseGeneric));
+    const RecordedRequest request =
+        sent(engine->_sendRequestWithMethod(QString(), "x.xml", {{"Content-Type", "text/plain"}, {"a", "1"}}, QString(),
+                                            QXRequestAccount, QXResponseGeneric));
     EXPECT_EQ(request.headers.value("content-type"), "text/plain");
     EXPECT_EQ(request.query(), "a=1");
 }
@@ -268,9 +271,11 @@ TEST_F(RequestRules, ARefusedWriteIsAFailureWithTheServiceError)
         QString code, text;
     };
     const QList<Case> cases = {
+        // clang-format off
         {403, "<hash><error_code>403</error_code><error>40028:duplicate</error></hash>", "403", "40028:duplicate"},
         {200, "<?xml version=\"1.0\"?>\n<hash>\n  <error_code>400</error_code>\n  <error>bad</error>\n</hash>", "400", "bad"},
         {500, "oops", "", ""},
+        // clang-format on
     };
     for (const Case& c : cases) {
         server.status = c.status;

@@ -59,7 +59,8 @@ protected:
         fields.addQueryItem("count", QString::number(count));
         if (delayMs > 0)
             fields.addQueryItem("delay_ms", QString::number(delayMs));
-        QNetworkRequest request(QUrl("http://" + service->host() + (kind.isEmpty() ? "/control/faults/clear" : "/control/faults")));
+        QNetworkRequest request(
+            QUrl("http://" + service->host() + (kind.isEmpty() ? "/control/faults/clear" : "/control/faults")));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
         QNetworkReply* reply = manager.post(request, fields.toString(QUrl::FullyEncoded).toUtf8());
         waitUntil([&] { return reply->isFinished(); });
@@ -153,7 +154,8 @@ TEST_F(StandInTest, WritesAreSignedAndSeenByTheService)
     id = engine.uploadFile(jpeg, "picture " + text);
     ASSERT_TRUE(waitUntil([&] { return delegate.finished(id); }));
     EXPECT_TRUE(delegate.namesFor(id).contains("requestSucceeded"))
-        << delegate.errors.value(0).serviceCode.toStdString() << " " << delegate.errors.value(0).serviceText.toStdString();
+        << delegate.errors.value(0).serviceCode.toStdString() << " "
+        << delegate.errors.value(0).serviceText.toStdString();
 
     delegate.received.clear();
     id = engine.getUserTimelineFor(QString(), 0, 1, 20);

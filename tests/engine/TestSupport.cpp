@@ -94,10 +94,7 @@ void useSettingsWithPlainCompanion(const QString& path, const QString& host)
     kit::Settings::reload();
 }
 
-bool StandIn::available()
-{
-    return QFileInfo(servicetest::StandInProcess::executable()).isExecutable();
-}
+bool StandIn::available() { return QFileInfo(servicetest::StandInProcess::executable()).isExecutable(); }
 
 StandIn::StandIn()
 {
@@ -110,10 +107,7 @@ StandIn::StandIn()
 
 // --------------------------------------------------------------------------------------------
 
-bool RecordingDelegate::answers(Callback callback) const
-{
-    return !onlyThese || onlyThese->contains(callback);
-}
+bool RecordingDelegate::answers(Callback callback) const { return !onlyThese || onlyThese->contains(callback); }
 
 void RecordingDelegate::add(const QString& line)
 {

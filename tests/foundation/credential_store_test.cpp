@@ -7,7 +7,11 @@
 TESTSUPPORT_TEMP_HOME;
 
 namespace {
-bool expectKeyring() { return qEnvironmentVariableIsSet("CORVANE_REQUIRE_KEYRING") && !qEnvironmentVariableIsSet("CORVANE_EXPECT_NO_KEYRING"); }
+bool expectKeyring()
+{
+    return qEnvironmentVariableIsSet("CORVANE_REQUIRE_KEYRING") &&
+           !qEnvironmentVariableIsSet("CORVANE_EXPECT_NO_KEYRING");
+}
 } // namespace
 
 TEST(CredentialStore, AddReadReplaceDelete)

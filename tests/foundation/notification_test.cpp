@@ -10,9 +10,8 @@ TEST(NotificationCenter, DeliversSynchronouslyInRegistrationOrderToObserversOfTh
     std::vector<std::string> calls;
     auto a = center.addObserver("onUserLoginStateChanged", [&](const QVariant&) { calls.push_back("a"); });
     auto other = center.addObserver("notifyAppConfReceived", [&](const QVariant&) { calls.push_back("x"); });
-    auto b = center.addObserver("onUserLoginStateChanged", [&](const QVariant& o) {
-        calls.push_back("b:" + o.toString().toStdString());
-    });
+    auto b = center.addObserver("onUserLoginStateChanged",
+                                [&](const QVariant& o) { calls.push_back("b:" + o.toString().toStdString()); });
     center.postNotification("onUserLoginStateChanged", QStringLiteral("obj"));
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "b:obj"}));
 }

@@ -51,8 +51,8 @@ TEST(PropertyList, BrokenInputReadsAsNothing)
     const char* bad[] = {
         "",
         "not xml at all \x01\x02",
-        "<plist version=\"1.0\"><dict><key>a</key></dict></plist>",        // key without value
-        "<plist version=\"1.0\"><dict><string>a</string></dict></plist>",  // value without key
+        "<plist version=\"1.0\"><dict><key>a</key></dict></plist>",       // key without value
+        "<plist version=\"1.0\"><dict><string>a</string></dict></plist>", // value without key
         "<plist version=\"1.0\"><integer>12x</integer></plist>",
         "<html><body>hi</body></html>",
         "<plist version=\"1.0\"><array><string>a</string></array><array/></plist>",

@@ -28,8 +28,8 @@ public:
         const QString id = QStringLiteral("Cell_%1").arg(path.section);
         TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier(id);
         if (!cell)
-            cell = std::make_shared<TableViewCell>(path.section == 0 ? TableViewCellStyle::Subtitle
-                                                                     : TableViewCellStyle::Default, id);
+            cell = std::make_shared<TableViewCell>(
+                path.section == 0 ? TableViewCellStyle::Subtitle : TableViewCellStyle::Default, id);
         cell->textLabel()->setText(QStringLiteral("第 %1 行").arg(path.row));
         if (path.section == 0) {
             cell->detailTextLabel()->setText(path.row == 0 ? QStringLiteral("(当前)") : QString());
@@ -77,8 +77,10 @@ TEST_F(GroupedTable, SectionsLieInsetOnTheirGroupsBelowTheirTitles)
         P position;
     };
     const Row expected[] = {
+        // clang-format off
         {{0, 0}, 46, P::Top}, {{0, 1}, 90, P::Bottom}, {{1, 0}, 154, P::Single},
         {{2, 0}, 254, P::Top}, {{2, 1}, 298, P::Middle}, {{2, 2}, 342, P::Bottom},
+        // clang-format on
     };
     for (const Row& row : expected) {
         SCOPED_TRACE(testing::Message() << row.path.section << "/" << row.path.row);
@@ -126,8 +128,8 @@ TEST_F(GroupedTable, SectionsLieInsetOnTheirGroupsBelowTheirTitles)
 TEST_F(GroupedTable, TapsInsideAGroupSelectTheRowAndTheMarginsNothing)
 {
     tap(QPointF(100, 300));
-    tap(QPointF(100, 140));  // the gap below the first group
-    tap(QPointF(30, 160));   // beside the single row
+    tap(QPointF(100, 140)); // the gap below the first group
+    tap(QPointF(30, 160));  // beside the single row
     tap(QPointF(520, 60));
     tap(QPointF(490, 160));
     ASSERT_EQ(groups.selections.size(), 2u);
@@ -160,7 +162,8 @@ TEST_F(GroupedTable, LooksLikeRoundedGroupsOnPinstripes)
     // The detail-disclosure button shows a blue disc.
     const TableViewCellPtr first = table->cellForRowAtIndexPath({0, 0});
     ASSERT_TRUE(first && first->accessoryButton());
-    const QPointF disc = first->accessoryButton()->convertPointToView(first->accessoryButton()->bounds().center(), nullptr);
+    const QPointF disc =
+        first->accessoryButton()->convertPointToView(first->accessoryButton()->bounds().center(), nullptr);
     const QColor glyphRing = at(disc.x() - 8, disc.y());
     EXPECT_GT(glyphRing.blue(), glyphRing.red() + 60);
     host.reset();

@@ -1,8 +1,8 @@
 // The scroll view's offset rules on the manual clock: rubber-banding, settling after a release,
 // insets, deceleration, the wheel, and which drag goes to an ancestor's pan.
+#include "lists/ScrollView.h"
 #include "Clock.h"
 #include "views/Gesture.h"
-#include "lists/ScrollView.h"
 #include "views/Window.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +83,7 @@ TEST_F(ScrollViewTest, PullPastTheTopFollowsAtHalfRateAndReportsEveryValue)
     std::vector<double> expected;
     for (int i = 1; i <= 14; ++i)
         expected.push_back(-5.0 * i);
-    EXPECT_EQ(recorder.offsets, expected);  // -65 itself is among them
+    EXPECT_EQ(recorder.offsets, expected); // -65 itself is among them
     ASSERT_FALSE(recorder.events.empty());
     EXPECT_EQ(recorder.events.front(), "begin");
     EXPECT_TRUE(scroll->isDragging());
@@ -94,10 +94,10 @@ struct SettleCase {
     const char* name;
     double contentHeight;
     double startOffset;
-    double step;  // per movement, 20 movements
+    double step; // per movement, 20 movements
     bool raiseInsetOnRelease;
     double restOffset;
-    double extremeOffset;  // where the drag left the content
+    double extremeOffset; // where the drag left the content
 };
 
 class ScrollSettleTest : public ScrollViewTest, public ::testing::WithParamInterface<SettleCase> {};
@@ -105,7 +105,7 @@ class ScrollSettleTest : public ScrollViewTest, public ::testing::WithParamInter
 TEST_P(ScrollSettleTest, ReleaseSettlesAtTheEdge)
 {
     const SettleCase c = GetParam();
-    scroll->setAlwaysBounceVertical(true);  // as every table does
+    scroll->setAlwaysBounceVertical(true); // as every table does
     scroll->setContentSize(QSizeF(477, c.contentHeight));
     scroll->setContentOffset(QPointF(0, c.startOffset));
     recorder.offsets.clear();
@@ -127,13 +127,13 @@ TEST_P(ScrollSettleTest, ReleaseSettlesAtTheEdge)
     EXPECT_EQ(time.clock.pendingCount(), 0) << "the motion must stop";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScrollSettleTest,
-    ::testing::Values(
-        SettleCase{"PulledDownSpringsBackToZero", 2000, 0, 10, false, 0, -100},
-        SettleCase{"PulledDownWithRaisedInsetRestsAtItsTop", 2000, 0, 10, true, -60, -100},
-        // Shorter than the view: still drags (and past 100, the bottom rule's threshold).
-        SettleCase{"ShortContentDraggedUpSpringsBack", 100, 0, -11, false, 0, 110},
-        SettleCase{"PulledPastTheBottomReturnsToIt", 2000, 1600, -10, false, 1600, 1700}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScrollSettleTest,
+    ::testing::Values(SettleCase{"PulledDownSpringsBackToZero", 2000, 0, 10, false, 0, -100},
+                      SettleCase{"PulledDownWithRaisedInsetRestsAtItsTop", 2000, 0, 10, true, -60, -100},
+                      // Shorter than the view: still drags (and past 100, the bottom rule's threshold).
+                      SettleCase{"ShortContentDraggedUpSpringsBack", 100, 0, -11, false, 0, 110},
+                      SettleCase{"PulledPastTheBottomReturnsToIt", 2000, 1600, -10, false, 1600, 1700}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScrollViewTest, SpringBackReportsItsFrames)
@@ -232,10 +232,10 @@ TEST_P(ScrollDirectionTest, VerticalScrollLeavesHorizontalDragsToTheAncestorPan)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScrollDirectionTest,
-    ::testing::Values(DirectionCase{"Horizontal", -12, 2, false},
-                      DirectionCase{"MostlyVertical", 3, -12, true},
-                      DirectionCase{"Diagonal", -8, -8, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(DirectionCase{"Horizontal", -12, 2, false},
+                                           DirectionCase{"MostlyVertical", 3, -12, true},
+                                           DirectionCase{"Diagonal", -8, -8, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScrollViewTest, WheelScrollsWithinTheEdges)
 {

@@ -79,7 +79,7 @@ TEST(SystemSoundTest, AudioThatFailsToLoadIsNeverPlayed)
     while (sound->isUsable() && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(sound->isUsable());
-    sound->play();  // does nothing
+    sound->play(); // does nothing
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // A controller whose view is its table: the table it loads, rows from the controller on the first
 // layout, taps to the controller, and a table that outlives its controller calls nobody.
 #include "lists/TableViewController.h"
+#include "Clock.h"
 #include "views/Screen.h"
 #include "views/Window.h"
-#include "Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The table's contract with its data source: heights before cells, reuse, header and footer in
 // the content size, cell sizing, and selection by tap but not by drag.
-#include "controls/Button.h"
-#include "Clock.h"
-#include "text/Label.h"
 #include "lists/TableView.h"
+#include "Clock.h"
+#include "controls/Button.h"
+#include "text/Label.h"
 #include "views/Window.h"
 
 #include <QStringList>
@@ -231,7 +231,8 @@ TEST_F(TableViewTest, ButtonInACellTakesItsOwnTapAndHighlightStaysOutOfIt)
         auto inside = std::make_shared<Label>(QRectF(0, 0, 50, 24));
         button->addSubview(inside);
         buttonLabels.push_back(inside);
-        button->addTarget(nullptr, [&](Control*) { ++buttonTaps; }, ControlEventTouchUpInside);
+        button->addTarget(
+            nullptr, [&](Control*) { ++buttonTaps; }, ControlEventTouchUpInside);
         cell.contentView()->addSubview(button);
     };
     table->reloadData();

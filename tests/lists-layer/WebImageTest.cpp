@@ -29,9 +29,10 @@ QByteArray png(int side, Qt::GlobalColor color)
 // Serves a few fixed paths; "/slow/..." waits until release().
 class PictureServer {
 public:
-    PictureServer() : m_server([this](QTcpSocket* socket, const testsupport::HttpRequest& request) {
-        read(socket, QString::fromLatin1(request.target));
-    })
+    PictureServer()
+        : m_server([this](QTcpSocket* socket, const testsupport::HttpRequest& request) {
+              read(socket, QString::fromLatin1(request.target));
+          })
     {
     }
     QUrl url(const QString& path) const
@@ -69,7 +70,7 @@ private:
             testsupport::LoopbackHttpServer::reply(socket, "200 OK", "text/plain", "not a picture");
         else if (path == QLatin1String("/huge.png")) {
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 20000000\r\n\r\n");
-            socket->write(QByteArray(1000, 'x'));  // never finishes
+            socket->write(QByteArray(1000, 'x')); // never finishes
         } else
             testsupport::LoopbackHttpServer::reply(socket, "404 Not Found", "text/plain", "missing");
     }

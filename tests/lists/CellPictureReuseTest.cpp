@@ -1,9 +1,9 @@
 // A reused post cell never shows a picture that was meant for the row it showed before, even when
 // that picture arrives late. Pictures come from a small HTTP server on loopback.
-#include "common/AppUtilMetrics.h"
 #include "LoopbackHttpServer.h"
-#include "images/WebImageManager.h"
 #include "cells/WeiboCell.h"
+#include "common/AppUtilMetrics.h"
+#include "images/WebImageManager.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -86,8 +86,8 @@ TEST(CellPictureReuse, ALatePictureOfTheEarlierRowNeverLands)
     cell->setInfo(earlier, 0);
     cell->setInfo(later, 1);
 
-    runEventsUntil([&] { return shownColour(avatar) == QColor(Qt::blue) && shownColour(thumbnail) == QColor(Qt::blue); },
-                   3000);
+    runEventsUntil(
+        [&] { return shownColour(avatar) == QColor(Qt::blue) && shownColour(thumbnail) == QColor(Qt::blue); }, 3000);
     ASSERT_EQ(shownColour(avatar), QColor(Qt::blue));
     ASSERT_EQ(shownColour(thumbnail), QColor(Qt::blue));
     // Long enough for the slow pictures to have come, had they not been cancelled.

@@ -3,8 +3,8 @@
 // reply alone fills the list, a failed page is asked again, an empty page ends paging until the
 // next reload, a new comment reloads page 1 and empties the list only when it arrives; rows are
 // as high as their text measured; favourite confirmations and failures belong to their request.
-#include "common/AppUtilMetrics.h"
 #include "LoadingMoreFooterView.h"
+#include "common/AppUtilMetrics.h"
 #include "detail/WeiboDetailViewController.h"
 #include "detail/WeiboReviewCell.h"
 
@@ -150,7 +150,8 @@ TEST_F(DetailComments, RowsAreAsHighAsTheirTextMeasured)
         const int t = int(AppUtil::rowTextHeight(text, 380));
         EXPECT_EQ(detail->heightForRowAtIndexPath(table, kit::IndexPath{0, row}), t + 53);
         EXPECT_EQ(kit::str(detail->items().at(row).toMap(), "contentTextHeight"), QString::number(t));
-        auto cell = std::dynamic_pointer_cast<WeiboReviewCell>(detail->cellForRowAtIndexPath(table, kit::IndexPath{0, row}));
+        auto cell =
+            std::dynamic_pointer_cast<WeiboReviewCell>(detail->cellForRowAtIndexPath(table, kit::IndexPath{0, row}));
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->shownText(), text);
         EXPECT_EQ(cell->viewWithTag(WeiboReviewCell::TextTag)->frame(), QRectF(70, 10, 380, t));

@@ -20,6 +20,7 @@ TEST(DetailPage, TextIsEscapedThenLinkedInOnePass)
         QString html;
     };
     const Case cases[] = {
+        // clang-format off
         {"plain Chinese", QStringLiteral("今天天气很好"), QStringLiteral("今天天气很好")},
         {"script", QStringLiteral("<script>window.x=1</script>"),
          QStringLiteral("&lt;script&gt;window.x=1&lt;/script&gt;")},
@@ -40,6 +41,7 @@ TEST(DetailPage, TextIsEscapedThenLinkedInOnePass)
         {"topic with markup characters", QStringLiteral("#<b>#"),
          QStringLiteral("<a href='http://site.test/k/%3Cb%3E'>#&lt;b&gt;#</a>")},
         {"a format marker is text", QStringLiteral("100%@ %1 %%"), QStringLiteral("100%@ %1 %%")},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,7 +55,9 @@ TEST(DetailPage, TextIsEscapedThenLinkedInOnePass)
 QVariantMap status(const QString& text)
 {
     QVariantMap user{{"screen_name", "作者<b>"}, {"profile_image_url", "http://img.test/a.jpg"}, {"id", "7"}};
-    return QVariantMap{{"id", "42"}, {"text", text}, {"user", user},
+    return QVariantMap{{"id", "42"},
+                       {"text", text},
+                       {"user", user},
                        {"source", QVariantMap{{"a", "网页"}, {"href", "javascript:alert(1)"}}}};
 }
 
@@ -73,14 +77,15 @@ TEST(DetailPage, ObjectsOfThePage)
     // The picture block comes after the text; the quoted post's picture inside the quote block.
     QVariantMap withPictures = plain;
     withPictures.insert("bmiddle_pic", "http://img.test/bmiddle/p.jpg");
-    withPictures.insert("retweeted_status",
-                        QVariantMap{{"text", "引用"}, {"bmiddle_pic", "http://img.test/bmiddle/q.jpg"},
-                                    {"user", QVariantMap{{"screen_name", "乙"}}}});
+    withPictures.insert("retweeted_status", QVariantMap{{"text", "引用"},
+                                                        {"bmiddle_pic", "http://img.test/bmiddle/q.jpg"},
+                                                        {"user", QVariantMap{{"screen_name", "乙"}}}});
     objects = WeiboDetailPage::pageObjects(withPictures, kBase, QStringLiteral("loading.gif"));
     EXPECT_TRUE(objects[3].startsWith(QStringLiteral("正文  <div id='weiboThumb'")));
     EXPECT_TRUE(objects[3].contains(QStringLiteral("<a href='viewpic://http://img.test/bmiddle/p.jpg'>")));
-    EXPECT_TRUE(objects[4].startsWith(QStringLiteral(
-        "<div class=\"cite\"><div class=\"cite_article\"><a href='http://site.test/n/%E4%B9%99'>@乙</a>: 引用<div id='weiboThumb'")));
+    EXPECT_TRUE(
+        objects[4].startsWith(QStringLiteral("<div class=\"cite\"><div class=\"cite_article\"><a "
+                                             "href='http://site.test/n/%E4%B9%99'>@乙</a>: 引用<div id='weiboThumb'")));
     EXPECT_TRUE(objects[4].contains(QStringLiteral("src='http://img.test/bmiddle/q.jpg'")));
 
     // Pictures only from web addresses, and their address never leaves the attribute.
@@ -132,11 +137,11 @@ TEST(WebPageViewer, AppStoreHostIsComparedWhole)
         const char* address;
         bool store;
     };
-    for (const Case& c : {Case{"https://apps.store.example/app/1", true}, Case{"http://APPS.store.example/x", true},
-                          Case{"https://eu.apps.store.example/x", true},
-                          Case{"https://apps.store.example.evil.test/x", false},
-                          Case{"https://evil.test/?u=apps.store.example", false},
-                          Case{"https://notapps.store.example/x", false}, Case{"not an address", false}}) {
+    for (const Case& c :
+         {Case{"https://apps.store.example/app/1", true}, Case{"http://APPS.store.example/x", true},
+          Case{"https://eu.apps.store.example/x", true}, Case{"https://apps.store.example.evil.test/x", false},
+          Case{"https://evil.test/?u=apps.store.example", false}, Case{"https://notapps.store.example/x", false},
+          Case{"not an address", false}}) {
         SCOPED_TRACE(c.address);
         EXPECT_EQ(StackedWebPageViewerController::isAppStoreAddress(QString::fromLatin1(c.address), store), c.store);
     }

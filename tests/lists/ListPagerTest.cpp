@@ -17,10 +17,10 @@ using Page = ListPager::Page;
 struct Step {
     enum Kind { SendFirst, SendNext, Arrive, Refused, Fail } kind;
     const char* id;
-    int count = 0;          // records of an Arrive
+    int count = 0;             // records of an Arrive
     Page arrived = Page::None; // what an Arrive returns
-    Page ask = Page::None;  // pageToAsk() after the step
-    int cursor = 0;         // nextCursor() after the step
+    Page ask = Page::None;     // pageToAsk() after the step
+    int cursor = 0;            // nextCursor() after the step
 };
 
 struct Race {
@@ -52,6 +52,7 @@ TEST_P(ListPagerRaces, OnlyThePageInFlightCounts)
 
 INSTANTIATE_TEST_SUITE_P(
     Paging, ListPagerRaces,
+    // clang-format off
     ::testing::Values(
         Race{"ReloadDuringANextPage",
              {{Step::SendFirst, "p1", 0, Page::None, Page::None, 0},
@@ -110,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         Race{"NothingSent",
              {{Step::SendFirst, "", 0, Page::None, Page::First, 0},
               {Step::Arrive, "", 20, Page::None, Page::First, 0}}}),
+    // clang-format on
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListPagerBottomRule, DraggedPastAHundredPointsAndAtTheEnd)

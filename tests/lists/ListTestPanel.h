@@ -1,9 +1,9 @@
 #pragma once
 // A list panel for the tests: rows of status records (or of fixed heights), hooks that count,
 // and sounds that count their plays instead of playing.
-#include "common/AppUtilMetrics.h"
 #include "PullToRefreshTableViewController.h"
 #include "cells/WeiboCell.h"
+#include "common/AppUtilMetrics.h"
 
 #include <QList>
 #include <QVariantMap>

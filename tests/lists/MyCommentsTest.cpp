@@ -2,8 +2,8 @@
 // is delivered from the network while the test does not run the event loop), the counter reset
 // as a side request, and the row: texts drawn decoded in the lines they were measured for, the
 // reply button at the row's bottom with or without a post, and no call to a panel that has gone.
-#include "common/AppUtilMetrics.h"
 #include "LoadingMoreFooterView.h"
+#include "common/AppUtilMetrics.h"
 #include "people/MyCommentCell.h"
 #include "people/MyCommentsListViewController.h"
 
@@ -24,10 +24,12 @@ namespace {
 
 QVariantMap comment(qint64 id, const QString& text = QStringLiteral("说得好"), bool onPost = true)
 {
+    // clang-format off
     QVariantMap c{{"id", QString::number(id)},
                   {"text", text},
                   {"created_at", "Sat Dec 19 06:00:00 +0800 2026"},
                   {"user", QVariantMap{{"id", "1000000003"}, {"screen_name", "小伙伴阿明"}, {"profile_image_url", ""}}}};
+    // clang-format on
     if (onPost)
         c.insert("status", QVariantMap{{"id", "77"}, {"text", QStringLiteral("今天去骑行了")}});
     return c;
@@ -169,7 +171,7 @@ TEST_F(MyComments, AnEmptyPageEndsPagingUntilTheNextReload)
 {
     struct Case {
         const char* name;
-        int firstPage;  // comments on the first page; an empty next page follows when there are any
+        int firstPage; // comments on the first page; an empty next page follows when there are any
     } const cases[] = {{"empty first page", 0}, {"empty next page", 20}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,12 +229,13 @@ int lowestDifference(const QImage& a, const QImage& b)
 
 TEST(MyCommentRow, TextsAreDrawnDecodedInTheLinesTheyWereMeasuredFor)
 {
-    const QString latin = QStringLiteral("版本:1.1.0 横屏的时候 http://127.0.0.1:8080/a/very/long/path/with/many/segments?q=1");
+    const QString latin =
+        QStringLiteral("版本:1.1.0 横屏的时候 http://127.0.0.1:8080/a/very/long/path/with/many/segments?q=1");
     const QString entities = QStringLiteral("A&amp;B 说&quot;好&quot; &lt;img src=x&gt; [哈哈]");
     struct Case {
         const char* name;
         QString text;
-        bool inPost;  // the text is the commented post's, not the comment's
+        bool inPost; // the text is the commented post's, not the comment's
     } const cases[] = {
         {"comment: Latin words and a long address", latin.repeated(2), false},
         {"comment: entities", entities.repeated(3), false},
@@ -270,7 +273,8 @@ TEST(MyCommentRow, TextsAreDrawnDecodedInTheLinesTheyWereMeasuredFor)
         // Drawn as the decoded text would be.
         QVariantMap decoded = r;
         if (c.inPost)
-            decoded.insert("status", QVariantMap{{"id", "77"}, {"text", AppUtil::weiboDisplayText(kit::rec(r, "status"))}});
+            decoded.insert("status",
+                           QVariantMap{{"id", "77"}, {"text", AppUtil::weiboDisplayText(kit::rec(r, "status"))}});
         else
             decoded.insert("text", AppUtil::weiboDisplayText(r));
         EXPECT_EQ(drawn, render(view, decoded, height));

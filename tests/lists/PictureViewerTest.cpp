@@ -3,9 +3,9 @@
 // user's zoom stays within the viewer's limits; saving writes the downloaded bytes into the photo
 // album (a temporary pictures folder) once the picture is there; a 404 or a body that is no
 // picture keeps the placeholder and saves nothing.
-#include "detail/ImageViewerViewController.h"
 #include "LoopbackHttpServer.h"
 #include "TempHome.h"
+#include "detail/ImageViewerViewController.h"
 
 #include "images/Image.h"
 #include "images/PhotoAlbum.h"
@@ -35,24 +35,28 @@ QByteArray picture()
 // what they say.
 class Server {
 public:
-    Server() : m_server([this](QTcpSocket* socket, const testsupport::HttpRequest& request) {
-        ++m_requests;
-        const QByteArray path = request.path();
-        if (path == "/half.png") {
-            const QByteArray body = picture();
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(body.size())
-                          + "\r\nConnection: close\r\n\r\n");
-            socket->write(body.left(body.size() / 2));
-            m_held = socket;
-        } else if (path == "/text") {
-            testsupport::LoopbackHttpServer::reply(socket, "200 OK", "text/plain", "no picture here");
-        } else {
-            testsupport::LoopbackHttpServer::reply(socket, "404 Not Found", "text/plain", "none");
-        }
-    })
+    Server()
+        : m_server([this](QTcpSocket* socket, const testsupport::HttpRequest& request) {
+              ++m_requests;
+              const QByteArray path = request.path();
+              if (path == "/half.png") {
+                  const QByteArray body = picture();
+                  socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                                QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
+                  socket->write(body.left(body.size() / 2));
+                  m_held = socket;
+              } else if (path == "/text") {
+                  testsupport::LoopbackHttpServer::reply(socket, "200 OK", "text/plain", "no picture here");
+              } else {
+                  testsupport::LoopbackHttpServer::reply(socket, "404 Not Found", "text/plain", "none");
+              }
+          })
     {
     }
-    QString url(const char* path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.port()).arg(QLatin1String(path)); }
+    QString url(const char* path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.port()).arg(QLatin1String(path));
+    }
     void finish()
     {
         if (!m_held)

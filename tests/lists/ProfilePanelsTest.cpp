@@ -4,10 +4,10 @@
 // the next page of an empty list, follow replies and failures, cells left without a delegate when
 // the panel goes, and the user row.
 #include "LoadingMoreFooterView.h"
+#include "cells/WeiboCell.h"
 #include "people/ProfileUsersViewController.h"
 #include "people/ProfileWeiboViewController.h"
 #include "people/UserCell.h"
-#include "cells/WeiboCell.h"
 
 #include "images/Image.h"
 #include "images/ImageView.h"
@@ -24,9 +24,11 @@ namespace {
 using Kind = ProfileFamilyViewController::Kind;
 using Tag = ProfileFamilyViewController::Tag;
 
+// clang-format off
 const QVariantMap kUser{{"id", "1000000005"},          {"screen_name", "旅行家"},     {"location", "云南 大理"},
                         {"description", "在路上"},     {"statuses_count", "57"},     {"friends_count", "4"},
                         {"followers_count", "12"},     {"profile_image_url", ""}};
+// clang-format on
 
 QVariantList posts(int count, qint64 firstId)
 {
@@ -43,7 +45,8 @@ QVariantList users(int count, int from)
 {
     QVariantList list;
     for (int i = 0; i < count; ++i)
-        list << QVariantMap{{"id", QString::number(2000 + from + i)}, {"screen_name", QStringLiteral("用户%1").arg(from + i)}};
+        list << QVariantMap{{"id", QString::number(2000 + from + i)},
+                            {"screen_name", QStringLiteral("用户%1").arg(from + i)}};
     return list;
 }
 
@@ -112,7 +115,8 @@ TEST_F(ProfilePanels, HeadersOfTheFamily)
             const kit::ButtonPtr tab = panel->tabButton(Kind(t));
             EXPECT_EQ(tab->frame(), tabFrames[t]);
             const QString base = QStringLiteral("profile_intro_");
-            EXPECT_EQ(tab->imageForState(kit::ControlStateNormal), kit::Image::imageNamed(base + e.tabImages[t] + ".png"));
+            EXPECT_EQ(tab->imageForState(kit::ControlStateNormal),
+                      kit::Image::imageNamed(base + e.tabImages[t] + ".png"));
             EXPECT_EQ(tab->imageForState(kit::ControlStateHighlighted),
                       kit::Image::imageNamed(base + names[t] + "Click.png"));
             ASSERT_TRUE(tab->imageForState(kit::ControlStateNormal));
@@ -124,7 +128,8 @@ TEST_F(ProfilePanels, HeadersOfTheFamily)
         EXPECT_FALSE(panel->headerButton(Tag::OperateTag)->isHidden());
     }
     auto profile = shown(std::make_shared<ProfileWeiboViewController>(kUser));
-    EXPECT_EQ(std::dynamic_pointer_cast<kit::Label>(profile->headerView()->viewWithTag(Tag::RegionTag))->text(), "云南 大理");
+    EXPECT_EQ(std::dynamic_pointer_cast<kit::Label>(profile->headerView()->viewWithTag(Tag::RegionTag))->text(),
+              "云南 大理");
     EXPECT_EQ(std::dynamic_pointer_cast<kit::Label>(profile->headerView()->viewWithTag(Tag::BioTag))->text(), "在路上");
     // Follow buttons wait for the service's answer.
     EXPECT_TRUE(profile->headerButton(Tag::FollowTag)->isHidden());
@@ -198,7 +203,8 @@ TEST_F(ProfilePanels, PostsPagesTheirCountsAndTheFollowReply)
     for (const QUrl& url : newRequests(*profile, before))
         EXPECT_FALSE(url.path().contains("user_timeline")) << url.toString().toStdString();
     EXPECT_EQ(profile->items().size(), 40);
-    EXPECT_EQ(std::dynamic_pointer_cast<kit::Label>(profile->headerView()->viewWithTag(Tag::FansCountTag))->text(), "13");
+    EXPECT_EQ(std::dynamic_pointer_cast<kit::Label>(profile->headerView()->viewWithTag(Tag::FansCountTag))->text(),
+              "13");
     EXPECT_FALSE(follow->isEnabled());
     profile->friendShipReceived({QVariantMap{{"target", QVariantMap{{"followed_by", "true"}}}}},
                                 profile->friendshipRequest());
@@ -249,7 +255,8 @@ TEST_F(ProfilePanels, CellsOutlivingThePanelCallNobody)
 
     auto fans = shown(std::make_shared<ProfileFansViewController>(kUser));
     pageArrives(*fans, users(3, 0));
-    auto userCell = std::dynamic_pointer_cast<UserCell>(fans->cellForRowAtIndexPath(*fans->tableView(), kit::IndexPath{0, 0}));
+    auto userCell =
+        std::dynamic_pointer_cast<UserCell>(fans->cellForRowAtIndexPath(*fans->tableView(), kit::IndexPath{0, 0}));
     ASSERT_TRUE(userCell);
     EXPECT_EQ(userCell->delegate(), fans.get());
 
@@ -284,8 +291,10 @@ TEST(UserCellTest, InitialTextsThenTheRecordAndReuse)
     EXPECT_EQ(cell.label(UserCell::PostsTag)->text(), "微博");
     EXPECT_EQ(cell.label(UserCell::FollowersTag)->frame(), QRectF(166, 36, 200, 14));
 
+    // clang-format off
     cell.setInfo(QVariantMap{{"screen_name", "甲"}, {"location", "上海"}, {"friends_count", "3"},
                              {"followers_count", "4"}, {"statuses_count", "5"}},
+                 // clang-format on
                  7);
     EXPECT_EQ(cell.row(), 7);
     EXPECT_EQ(cell.label(UserCell::NameTag)->text(), "甲");

@@ -144,13 +144,19 @@ TEST_F(PullToRefreshTest, LoadingBlocksThePullAndTheBottomRule)
 
 TEST_F(PullToRefreshTest, BottomRuleNeedsMoreThanAHundredPointsAndTheBottom)
 {
-    struct Case { double contentHeight; double y; int loadMores; };
+    struct Case {
+        double contentHeight;
+        double y;
+        int loadMores;
+    };
     const Case cases[] = {
+        // clang-format off
         {765, 100, 0},        // at the bottom, but exactly 100
         {765.5, 100.5, 1},    // at the bottom and past 100
         {865, 100.5, 0},      // past 100 but not at the bottom
         {865, 200, 1},
         {865, 250, 1},        // beyond the bottom counts too
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
@@ -272,7 +278,8 @@ TEST_F(PullToRefreshTest, EveryEndOfARequestPlaysThePop)
 TEST_F(PullToRefreshTest, HeightsAreInTheRecordsBeforeAnyCellIsConfigured)
 {
     for (int i = 0; i < 12; ++i) {
-        QVariantMap post{{"id", QString::number(100 + i)}, {"text", QStringLiteral("第%1条微博的内容").arg(i)},
+        QVariantMap post{{"id", QString::number(100 + i)},
+                         {"text", QStringLiteral("第%1条微博的内容").arg(i)},
                          {"user", QVariantMap{{"screen_name", "作者"}}}};
         if (i % 3 == 0)
             post.insert("thumbnail_pic", "http://127.0.0.1:9/p.jpg");

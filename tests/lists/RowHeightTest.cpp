@@ -2,10 +2,10 @@
 // at 18 points lays out lines 26.0625 points high, so one line measures 26.0625, two 52.125,
 // four 104.25, five 130.3125; Chinese characters are 18 points wide, so a line of 380 points holds
 // 21 of them, 350 holds 19, 288 holds 16 and 278 holds 15.
+#include "Record.h"
 #include "common/AppUtilMetrics.h"
 #include "text/Font.h"
 #include "text/Label.h"
-#include "Record.h"
 #include "views/View.h"
 
 #include <QList>
@@ -14,10 +14,10 @@
 
 namespace {
 
-const QString kTen = QStringLiteral("山间小路旁边开满野花");  // ten characters, no punctuation
+const QString kTen = QStringLiteral("山间小路旁边开满野花"); // ten characters, no punctuation
 const QString kOneLine = QStringLiteral("今天天气不错");
-const QString kThirty = kTen.repeated(3);   // two lines at every width used
-const QString kSixty = kTen.repeated(6);    // four lines at 288
+const QString kThirty = kTen.repeated(3); // two lines at every width used
+const QString kSixty = kTen.repeated(6);  // four lines at 288
 const QString kQuoter = QStringLiteral("小明");
 
 QVariantMap status(const QString& text, bool picture)
@@ -56,8 +56,10 @@ TEST(RowHeight, PostText)
         {"emoticons measured as the emoji they become", QStringLiteral("[哈哈]").repeated(12), false, 26, 98},
         // Decoded, each fits one line; as they come, each would take two.
         {"entities decoded: ampersand", kTen + QStringLiteral("山间小路旁边开满A&amp;B"), false, 26, 98},
+        // clang-format off
         {"entities decoded: markup and quotes",
          QStringLiteral("看图&lt;img src=&quot;a.png&quot;&gt;") + kTen, false, 26, 98},
+        // clang-format on
         {"at most a thousand points: 38 lines", kTen.repeated(100), false, 990, 1062},
     };
     for (const Case& c : cases) {
@@ -108,8 +110,7 @@ TEST(RowHeight, QuotedTextShowsTheAuthorAndTheDecodedText)
 {
     const QVariantMap q{{"text", QStringLiteral("A&amp;B &quot;引号&quot; &lt;img src=x&gt; [哈哈]")},
                         {"user", QVariantMap{{"screen_name", kQuoter}}}};
-    EXPECT_EQ(AppUtil::quotedWeiboText(q),
-              QStringLiteral("@小明：A&B \"引号\" <img src=x> ") + QChar(0xE415));
+    EXPECT_EQ(AppUtil::quotedWeiboText(q), QStringLiteral("@小明：A&B \"引号\" <img src=x> ") + QChar(0xE415));
     EXPECT_EQ(AppUtil::weiboDisplayText(QVariantMap{{"text", QStringLiteral("&amp;lt;")}}), QStringLiteral("&lt;"));
 }
 
@@ -145,8 +146,10 @@ TEST(RowHeight, ARowMeasuredBeforeIsMeasuredAgainWhenWhatItDependsOnChanges)
         {"a picture added to the quoted post in place",
          [&](QVariantMap& r) { quotedOf(r).insert("thumbnail_pic", "http://127.0.0.1:1/q.jpg"); }},
         {"the quoted author renamed in place",
+         // clang-format off
          [&](QVariantMap& r) { quotedOf(r).insert("user", QVariantMap{{"screen_name", kTen + kTen}}); }},
         {"the same text again in a string of its own", [](QVariantMap& r) { r.insert("text", QString(kOneLine.data(), kOneLine.size())); }, false},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,7 +183,7 @@ TEST(RowHeight, Comments)
         const char* name;
         QVariantMap comment;
         int textHeight;
-        int area;  // -1: no status, no quoted area
+        int area; // -1: no status, no quoted area
         int rowHeight;
     } const cases[] = {
         {"without a status", QVariantMap{{"text", kThirty}}, 52, -1, 124},

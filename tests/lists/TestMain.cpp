@@ -6,7 +6,4 @@
 
 TESTSUPPORT_TEMP_HOME;
 
-int main(int argc, char** argv)
-{
-    return testsupport::runTestsInApplication<QGuiApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return testsupport::runTestsInApplication<QGuiApplication>(argc, argv); }

@@ -1,12 +1,12 @@
 // The post cell: where its picture views go for each kind of record, the counts it keeps, the
 // narrow-thumbnail rule, avatar taps, and what its drawing view draws where.
+#include "cells/WeiboCell.h"
+#include "Record.h"
 #include "common/AppUtilMetrics.h"
 #include "controls/Button.h"
 #include "images/Image.h"
 #include "text/Font.h"
 #include "views/Painter.h"
-#include "Record.h"
-#include "cells/WeiboCell.h"
 
 #include <QImage>
 #include <QPainter>
@@ -106,7 +106,7 @@ TEST(WeiboCell, PictureViewsFollowTheRecord)
         {"quote without picture", false, true, false, false, QString(), false},
         {"plain text", false, false, false, false, QString(), false},
     };
-    Cell c;  // one cell for all, as a table reuses it
+    Cell c; // one cell for all, as a table reuses it
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         QVariantMap r = post(k.picture, k.quote, k.quotedPicture);
@@ -117,7 +117,7 @@ TEST(WeiboCell, PictureViewsFollowTheRecord)
         if (!k.shown)
             continue;
         EXPECT_EQ(c.thumbnail()->imageURL(), QUrl(k.url));
-        EXPECT_TRUE(c.thumbnail()->image());  // the placeholder until the picture comes
+        EXPECT_TRUE(c.thumbnail()->image()); // the placeholder until the picture comes
         const double top = k.frameBelowText ? t + 53 : 25;
         EXPECT_EQ(c.frameView()->frame(), QRectF(368, top, 105, 118));
         EXPECT_EQ(c.thumbnail()->frame(), QRectF(376, top + 26, 80, 80));
@@ -149,7 +149,10 @@ TEST(WeiboCell, NarrowThumbnailsAreShownWhole)
     Cell c;
     QVariantMap r = post(true, false, false);
     c.cell->setInfo(r, 0);
-    struct Case { int width; kit::ContentMode mode; };
+    struct Case {
+        int width;
+        kit::ContentMode mode;
+    };
     for (const Case& k : {Case{20, kit::ContentMode::ScaleAspectFit}, Case{30, kit::ContentMode::ScaleAspectFill}}) {
         SCOPED_TRACE(k.width);
         c.cell->setInfo(r, 0);
@@ -179,7 +182,7 @@ TEST(WeiboCell, AvatarTapsReachTheDelegateWithTheRow)
             button = b;
     ASSERT_TRUE(button);
     EXPECT_EQ(button->frame(), QRectF(10, 10, 50, 50));
-    button->sendActionsForControlEvents(kit::ControlEventTouchUpInside);  // no delegate: nothing
+    button->sendActionsForControlEvents(kit::ControlEventTouchUpInside); // no delegate: nothing
     c.cell->setDelegate(&taps);
     button->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
     EXPECT_EQ(taps.rows, std::vector<int>{4});
@@ -224,7 +227,8 @@ TEST(WeiboCellView, RecordsWithMissingPartsDrawWithoutThem)
 {
     const QVariantMap records[] = {
         QVariantMap{{"text", QStringLiteral("没有作者")}},
-        QVariantMap{{"text", QStringLiteral("转发")}, {"retweeted_status", QVariantMap{{"text", QStringLiteral("原文没有作者")}}}},
+        QVariantMap{{"text", QStringLiteral("转发")},
+                    {"retweeted_status", QVariantMap{{"text", QStringLiteral("原文没有作者")}}}},
         QVariantMap{{"crNum", QVariantMap{}}},
         QVariantMap{},
     };
@@ -233,7 +237,7 @@ TEST(WeiboCellView, RecordsWithMissingPartsDrawWithoutThem)
         Cell c;
         c.cell->setInfo(r, 0, QVariantMap{});
         const QImage image = render(*c.cell->theContentView(), height);
-        EXPECT_FALSE(inkIn(image, QRect(70, 10, 200, 20)));  // no author name
+        EXPECT_FALSE(inkIn(image, QRect(70, 10, 200, 20))); // no author name
         EXPECT_FALSE(c.tagged(WeiboCell::AvatarTag) == nullptr);
     }
 }
@@ -257,8 +261,10 @@ std::vector<int> differingRows(const QImage& a, const QImage& b)
 
 TEST(WeiboCellView, TextsTakeTheLinesTheirHeightsWereMeasuredFor)
 {
-    const QString version = QStringLiteral("@科凡微博客户端 #科凡微博HD反馈# 版本:1.1.0 横屏的时候能不能把图片显示得再大一点？[呵呵]");
-    const QString address = QStringLiteral("看看这个 http://127.0.0.1:8080/a/very/long/path/with/many/segments/and?query=string&more=values");
+    const QString version =
+        QStringLiteral("@科凡微博客户端 #科凡微博HD反馈# 版本:1.1.0 横屏的时候能不能把图片显示得再大一点？[呵呵]");
+    const QString address = QStringLiteral(
+        "看看这个 http://127.0.0.1:8080/a/very/long/path/with/many/segments/and?query=string&more=values");
     // The comma may not start a line, so "行" goes down with it.
     const QString chinese = QStringLiteral("周末打算去骑行，有一起的吗？").repeated(3);
     struct Case {
@@ -326,9 +332,11 @@ TEST(WeiboCellView, DrawsTheTextsWithTheServicesEntitiesDecoded)
     for (bool quoted : {false, true}) {
         SCOPED_TRACE(quoted ? "quoted post" : "post");
         auto record = [&](const QString& text) {
-            QVariantMap r{{"text", quoted ? QStringLiteral("转发") : text}, {"user", QVariantMap{{"screen_name", "作者"}}}};
+            QVariantMap r{{"text", quoted ? QStringLiteral("转发") : text},
+                          {"user", QVariantMap{{"screen_name", "作者"}}}};
             if (quoted)
-                r.insert("retweeted_status", QVariantMap{{"text", text}, {"user", QVariantMap{{"screen_name", "原作者"}}}});
+                r.insert("retweeted_status",
+                         QVariantMap{{"text", text}, {"user", QVariantMap{{"screen_name", "原作者"}}}});
             return r;
         };
         QVariantMap asItCame = record(raw);

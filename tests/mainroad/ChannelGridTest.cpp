@@ -2,15 +2,15 @@
 // again (the earlier buttons go), a button of an earlier, longer list, and records that lack
 // their picture or title.
 #include "core/AppVars.h"
+#include "shell/StackScrollViewController.h"
 #include "timelines/ChannelListViewController.h"
 #include "timelines/ChannelWeibosViewController.h"
-#include "shell/StackScrollViewController.h"
 
 #include "controls/Button.h"
 #include "images/WebImageView.h"
 #include "lists/ScrollView.h"
-#include <Clock.h>
 #include "views/Window.h"
+#include <Clock.h>
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,12 @@ QVariantList channels(int count)
 {
     QVariantList list;
     for (int i = 0; i < count; ++i)
+        // clang-format off
         list.append(QVariantMap{{QStringLiteral("title"), QStringLiteral("频道%1").arg(i)},
                                 {QStringLiteral("thumb_url"), QStringLiteral("http://127.0.0.1:9/pic/channel/%1.jpg").arg(i)},
                                 {QStringLiteral("access_token_key"), QStringLiteral("key%1").arg(i)},
                                 {QStringLiteral("access_token_secret"), QStringLiteral("secret%1").arg(i)}});
+    // clang-format on
     return list;
 }
 
@@ -93,8 +95,9 @@ TEST_F(ChannelGrid, SevenChannelsInThreeColumnsAndARebuiltGridKeepsOnlyItsOwnBut
 
 TEST_F(ChannelGrid, ARecordWithoutPictureOrTitleShowsTheButtonWithoutThem)
 {
-    grid->onItemsReceived(QVariantList{QVariantMap{{QStringLiteral("title"), QStringLiteral("无图")}},
-                                       QVariantMap{{QStringLiteral("thumb_url"), QStringLiteral("http://127.0.0.1:9/a.jpg")}}});
+    grid->onItemsReceived(
+        QVariantList{QVariantMap{{QStringLiteral("title"), QStringLiteral("无图")}},
+                     QVariantMap{{QStringLiteral("thumb_url"), QStringLiteral("http://127.0.0.1:9/a.jpg")}}});
     ASSERT_EQ(grid->channelButtons().size(), 2u);
     auto noPicture = pictureOf(*grid->channelButtons().at(0));
     ASSERT_TRUE(noPicture);

@@ -3,12 +3,12 @@
 #include "core/CacheManager.h"
 #include "shell/LoginViewController.h"
 
-#include <Clock.h>
+#include "controls/TextField.h"
 #include "presentation/LoadingView.h"
 #include "presentation/MessageCenter.h"
-#include <NotificationCenter.h>
-#include "controls/TextField.h"
 #include "views/Window.h"
+#include <Clock.h>
+#include <NotificationCenter.h>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ protected:
         window->makeKeyAndVisible();
         window->addSubview(panel->view());
         observer = kit::NotificationCenter::defaultCenter().addObserver(QStringLiteral("onUserLoginStateChanged"),
-                                                                       [this](const QVariant&) { ++notifications; });
+                                                                        [this](const QVariant&) { ++notifications; });
         panel->inputUsername()->setText(QStringLiteral("demo@corvane.test"));
         panel->inputPassword()->setText(QStringLiteral("demo123"));
     }
@@ -50,7 +50,8 @@ TEST_F(LoginPanel, ASecondTapWhileTheTokenRequestRunsSendsNothing)
 
     // Once the token reply came, the check runs and a tap starts a new token request.
     panel->requestSucceeded(QStringLiteral("t1"));
-    panel->accessTokenReceived(kit::OAuthToken(QStringLiteral("new-key"), QStringLiteral("new-secret")), QStringLiteral("t1"));
+    panel->accessTokenReceived(kit::OAuthToken(QStringLiteral("new-key"), QStringLiteral("new-secret")),
+                               QStringLiteral("t1"));
     ASSERT_TRUE(panel->engineWithLogin());
     EXPECT_EQ(panel->engineWithLogin()->accessToken()->key(), QStringLiteral("new-key"));
     panel->onButtonLoginTouched(nullptr);
@@ -92,7 +93,8 @@ TEST_F(LoginPanel, ASuccessfulCheckMakesTheAccountCurrentAndPostsTheChangeLater)
     CacheManager::resetForTesting();
     panel->onButtonLoginTouched(nullptr);
     panel->requestSucceeded(QStringLiteral("t1"));
-    panel->accessTokenReceived(kit::OAuthToken(QStringLiteral("new-key"), QStringLiteral("new-secret")), QStringLiteral("t1"));
+    panel->accessTokenReceived(kit::OAuthToken(QStringLiteral("new-key"), QStringLiteral("new-secret")),
+                               QStringLiteral("t1"));
     const QVariantMap user{{QStringLiteral("id"), QStringLiteral("1000000002")},
                            {QStringLiteral("screen_name"), QStringLiteral("演示用户")}};
     panel->requestSucceeded(QStringLiteral("c1"));
@@ -126,7 +128,8 @@ TEST_F(LoginPanel, AKnownAccountStaysOneItemWhileTheStateTakesTheNewPair)
                                   {QStringLiteral("accessTokenSecret"), QStringLiteral("stored-secret")}});
     panel->onButtonLoginTouched(nullptr);
     panel->requestSucceeded(QStringLiteral("t1"));
-    panel->accessTokenReceived(kit::OAuthToken(QStringLiteral("new-key"), QStringLiteral("new-secret")), QStringLiteral("t1"));
+    panel->accessTokenReceived(kit::OAuthToken(QStringLiteral("new-key"), QStringLiteral("new-secret")),
+                               QStringLiteral("t1"));
     panel->requestSucceeded(QStringLiteral("c1"));
     panel->userInfoReceived(QVariantList{user}, QStringLiteral("c1"));
 

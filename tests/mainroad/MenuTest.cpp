@@ -1,21 +1,21 @@
 // The side menu: start-up, login-state changes, the poll timer, badges and rows.
 #include "core/AppUtil.h"
 #include "core/AppVars.h"
-#include "timelines/HomeTimeLineViewController.h"
+#include "people/MyCommentsListViewController.h"
+#include "people/ProfileWeiboViewController.h"
 #include "shell/LoginViewController.h"
 #include "shell/MenuCell.h"
 #include "shell/MenuViewController.h"
-#include "timelines/MyAtTimeLineViewController.h"
-#include "people/MyCommentsListViewController.h"
-#include "timelines/MyFavoriteTimeLineViewController.h"
-#include "people/ProfileWeiboViewController.h"
 #include "shell/StackScrollViewController.h"
+#include "timelines/HomeTimeLineViewController.h"
+#include "timelines/MyAtTimeLineViewController.h"
+#include "timelines/MyFavoriteTimeLineViewController.h"
 
+#include "views/Application.h"
+#include "views/Window.h"
 #include <Clock.h>
 #include <Localization.h>
 #include <UserDefaults.h>
-#include "views/Application.h"
-#include "views/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -232,7 +232,10 @@ TEST_F(Menu, ARowThatOpensNothingKeepsTheSelectionWithThePanelThatShows)
         const char* name;
         std::function<void()> pick;
     } const cases[] = {
-        {"a row past the menu's rows", [&] { menu->didSelectRowAtIndexPath(*menu->tableView(), kit::IndexPath{0, 9}); }},
+        {"a row past the menu's rows",
+         [&] {
+             menu->didSelectRowAtIndexPath(*menu->tableView(), kit::IndexPath{0, 9});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,7 +328,8 @@ protected:
     QString stored(const char* key) { return kit::UserDefaults::standard().stringForKey(QString::fromLatin1(key)); }
     static QVariantList friendship(const char* followedBy)
     {
-        return {QVariantMap{{QStringLiteral("target"), QVariantMap{{QStringLiteral("followed_by"), QString::fromLatin1(followedBy)}}}}};
+        return {QVariantMap{
+            {QStringLiteral("target"), QVariantMap{{QStringLiteral("followed_by"), QString::fromLatin1(followedBy)}}}}};
     }
     std::vector<QString> opened;
 };
@@ -339,12 +343,14 @@ TEST_F(MenuAlerts, OnlyWebAddressesWithAHostAreOpenedAndOnlyByTheFirstButton)
         const char* address;
         bool opens;
     } cases[] = {
+        // clang-format off
         {"alert_go_url", "https://127.0.0.1:9/notice", true},
         {"alert_go_url", "javascript:alert(1)", false},
         {"alert_go_url", "https:///no-host", false},
         {"alert_go_url", "file:///etc/passwd", false},
         {"update_url", "http://127.0.0.1:9/client", true},
         {"update_url", "corvane://update", false},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
@@ -363,7 +369,8 @@ TEST_F(MenuAlerts, OnlyWebAddressesWithAHostAreOpenedAndOnlyByTheFirstButton)
             menu->onAppInfoReceived(conf);
             const kit::AlertViewPtr alert = menu->lastAlert();
             ASSERT_TRUE(alert && alert->isVisible());
-            EXPECT_EQ(alert->tag(), notice ? MenuViewController::kNoticeWithLinkAlertTag : MenuViewController::kUpdateAlertTag);
+            EXPECT_EQ(alert->tag(),
+                      notice ? MenuViewController::kNoticeWithLinkAlertTag : MenuViewController::kUpdateAlertTag);
             EXPECT_EQ(alert->buttonTitleAtIndex(0), notice ? QStringLiteral("去看看") : QStringLiteral("更新"));
             EXPECT_EQ(alert->buttonTitleAtIndex(1), notice ? QStringLiteral("下次再看") : QStringLiteral("暂时不更新"));
             tapButton(alert, button);
@@ -407,7 +414,8 @@ TEST_F(MenuAlerts, TheFollowPromptAsksOnlyWhenNotFollowingAndFollowsOnItsFirstBu
 
 TEST_F(MenuAlerts, AFollowCheckWithoutAnEngineSendsNothingAndKeepsTheLastTime)
 {
-    kit::UserDefaults::standard().setObject(QStringLiteral("1234"), QString::fromLatin1(MenuViewController::kLastFollowCheckTimeKey));
+    kit::UserDefaults::standard().setObject(QStringLiteral("1234"),
+                                            QString::fromLatin1(MenuViewController::kLastFollowCheckTimeKey));
     startMenu();
     time.clock.advance(0.21);
     ASSERT_FALSE(menu->engine());

@@ -2,22 +2,22 @@
 // the add-account login's guard and its outcomes, the rows and the follow thanks, switching to an
 // account whose token pair is gone, and removing accounts.
 #include "core/Accounts.h"
-#include "settings/AddAccountViewController.h"
 #include "core/AppUtil.h"
 #include "core/AppVars.h"
 #include "core/CacheManager.h"
+#include "settings/AddAccountViewController.h"
 #include "settings/EditProfileViewController.h"
 #include "settings/SettingsViewController.h"
 
-#include <Clock.h>
-#include <CredentialStore.h>
-#include <NotificationCenter.h>
-#include <Record.h>
 #include "controls/TextField.h"
 #include "presentation/LoadingView.h"
 #include "presentation/MessageCenter.h"
 #include "presentation/NavigationController.h"
 #include "views/Window.h"
+#include <Clock.h>
+#include <CredentialStore.h>
+#include <NotificationCenter.h>
+#include <Record.h>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,8 @@ namespace {
 
 QVariantMap user(const char* id, const char* name)
 {
-    return QVariantMap{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("screen_name"), QString::fromUtf8(name)}};
+    return QVariantMap{{QStringLiteral("id"), QString::fromLatin1(id)},
+                       {QStringLiteral("screen_name"), QString::fromUtf8(name)}};
 }
 
 QVariantMap account(const QVariantMap& info, const QString& key)
@@ -56,7 +57,7 @@ protected:
         window->makeKeyAndVisible();
         window->addSubview(presenter->view());
         observer = kit::NotificationCenter::defaultCenter().addObserver(QStringLiteral("onUserLoginStateChanged"),
-                                                                       [this](const QVariant&) { ++notifications; });
+                                                                        [this](const QVariant&) { ++notifications; });
     }
     void TearDown() override
     {
@@ -111,7 +112,8 @@ protected:
         screen->inputUsername()->setText(QStringLiteral("friend@corvane.test"));
         screen->inputPassword()->setText(QStringLiteral("friend123"));
     }
-    void tokenArrives(const kit::OAuthToken& token = kit::OAuthToken(QStringLiteral("new-key"), QStringLiteral("new-secret")))
+    void tokenArrives(const kit::OAuthToken& token = kit::OAuthToken(QStringLiteral("new-key"),
+                                                                     QStringLiteral("new-secret")))
     {
         screen->requestSucceeded(QStringLiteral("t1"));
         screen->accessTokenReceived(token, QStringLiteral("t1"));
@@ -147,8 +149,10 @@ TEST_F(AddAccount, FormHasTheTwoFieldsInTheirRowsAndTheUserNameTakesTheFocus)
     EXPECT_EQ(screen->inputUsername()->keyboardType(), kit::KeyboardType::EmailAddress);
     // A reload keeps each field in its row.
     screen->tableView()->reloadData();
-    EXPECT_EQ(screen->inputUsername()->superview(), screen->tableView()->cellForRowAtIndexPath({0, 0})->contentView().get());
-    EXPECT_EQ(screen->inputPassword()->superview(), screen->tableView()->cellForRowAtIndexPath({0, 1})->contentView().get());
+    EXPECT_EQ(screen->inputUsername()->superview(),
+              screen->tableView()->cellForRowAtIndexPath({0, 0})->contentView().get());
+    EXPECT_EQ(screen->inputPassword()->superview(),
+              screen->tableView()->cellForRowAtIndexPath({0, 1})->contentView().get());
 }
 
 TEST_F(AddAccount, OneLoginAtATimeUntilTheCheckEnds)
@@ -278,7 +282,8 @@ TEST_F(Settings, RowsMarkTheCurrentAccountOnly)
     };
     EXPECT_EQ(rowTexts(0), std::make_pair(QStringLiteral("小伙伴阿明"), QString()));
     EXPECT_EQ(rowTexts(1), std::make_pair(QStringLiteral("演示用户"), QStringLiteral("(当前登录帐号)")));
-    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->accessoryType(), kit::TableViewCellAccessoryType::DetailDisclosureButton);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->accessoryType(),
+              kit::TableViewCellAccessoryType::DetailDisclosureButton);
     const kit::TableViewCellPtr add = table->cellForRowAtIndexPath({1, 0});
     EXPECT_EQ(add->textLabel()->text(), QStringLiteral("添加新的微博帐号"));
     EXPECT_EQ(add->textLabel()->textAlignment(), kit::TextAlignment::Center);

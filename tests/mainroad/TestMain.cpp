@@ -6,8 +6,8 @@
 
 #include <Settings.h>
 
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 TESTSUPPORT_TEMP_HOME;
 

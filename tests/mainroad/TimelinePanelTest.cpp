@@ -1,17 +1,17 @@
 // The timeline panels' reply paths with the engine's callbacks handed in.
+#include "cells/WeiboCell.h"
 #include "core/AppVars.h"
+#include "groups/UserGroupWeibosViewController.h"
+#include "shell/StackScrollViewController.h"
 #include "timelines/ChannelWeibosViewController.h"
 #include "timelines/HomeTimeLineViewController.h"
 #include "timelines/MyAtTimeLineViewController.h"
 #include "timelines/MyFavoriteTimeLineViewController.h"
 #include "timelines/SearchViewController.h"
-#include "shell/StackScrollViewController.h"
-#include "groups/UserGroupWeibosViewController.h"
-#include "cells/WeiboCell.h"
 
+#include "views/Window.h"
 #include <Clock.h>
 #include <Record.h>
-#include "views/Window.h"
 
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -21,12 +21,14 @@ namespace {
 QVariantMap post(int id)
 {
     const QString text = QString::number(id);
+    // clang-format off
     return QVariantMap{{QStringLiteral("id"), text},
                        {QStringLiteral("text"), QStringLiteral("第%1条").arg(id)},
                        {QStringLiteral("created_at"), QStringLiteral("Tue Dec 18 10:32:05 +0800 2026")},
                        {QStringLiteral("source"), QStringLiteral("网页版")},
                        {QStringLiteral("user"), QVariantMap{{QStringLiteral("id"), QString::number(5000 + id)},
                                                             {QStringLiteral("screen_name"), QStringLiteral("用户%1").arg(id)}}}};
+    // clang-format on
 }
 
 // Posts with ids from `newest` down, `count` of them.
@@ -268,7 +270,8 @@ TEST_F(TimelinePanel, ACellThatOutlivesItsPanelCallsNothing)
     home->view()->layoutIfNeeded();
     auto shown = std::dynamic_pointer_cast<WeiboCell>(home->tableView()->cellForRowAtIndexPath(kit::IndexPath{0, 0}));
     ASSERT_TRUE(shown);
-    auto spare = std::dynamic_pointer_cast<WeiboCell>(home->tableviewCellWithReuseIdentifier(QStringLiteral("itemCell")));
+    auto spare =
+        std::dynamic_pointer_cast<WeiboCell>(home->tableviewCellWithReuseIdentifier(QStringLiteral("itemCell")));
     ASSERT_TRUE(spare);
     EXPECT_EQ(shown->delegate(), home.get());
     EXPECT_EQ(spare->delegate(), home.get());
@@ -313,7 +316,8 @@ TEST(ChannelPanel, SignsWithTheChannelsOwnPairOnly)
     auto window = std::make_shared<kit::Window>();
     window->addSubview(panel->view());
     ASSERT_TRUE(panel->engine());
-    EXPECT_EQ(*panel->engine()->accessToken(), kit::OAuthToken(QStringLiteral("channel-key"), QStringLiteral("channel-secret")));
+    EXPECT_EQ(*panel->engine()->accessToken(),
+              kit::OAuthToken(QStringLiteral("channel-key"), QStringLiteral("channel-secret")));
     EXPECT_FALSE(panel->pageRequest().isEmpty());
     vars->setAccessTokenKey(QString());
     vars->setAccessTokenSecret(QString());

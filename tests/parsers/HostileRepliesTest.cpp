@@ -22,10 +22,7 @@ qsizetype totalTextSize(const QVariantList& records)
     return size;
 }
 
-QByteArray repeated(const QByteArray& piece, int times)
-{
-    return piece.repeated(times);
-}
+QByteArray repeated(const QByteArray& piece, int times) { return piece.repeated(times); }
 
 } // namespace
 
@@ -57,11 +54,10 @@ TEST(HostileReplies, MegabytesOfNestingGiveNothingOrLittle)
 {
     // libxml2 stops at its depth limit, so the record rules never recurse deeply.
     EXPECT_TRUE(parseWith<QXTwitterStatusesLibXMLParser>(repeated("<a>", 2'000'000)).isEmpty());
-    const QVariantList quoted = parseWith<QXTwitterStatusesLibXMLParser>(
-        "<statuses><status>" + repeated("<retweeted_status>", 400'000));
+    const QVariantList quoted =
+        parseWith<QXTwitterStatusesLibXMLParser>("<statuses><status>" + repeated("<retweeted_status>", 400'000));
     EXPECT_LE(quoted.size(), 1);
-    const QVariantList users = parseWith<QXTwitterUsersLibXMLParser>(
-        "<users>" + repeated("<user><status>", 300'000));
+    const QVariantList users = parseWith<QXTwitterUsersLibXMLParser>("<users>" + repeated("<user><status>", 300'000));
     EXPECT_LE(users.size(), 1);
 }
 
@@ -78,9 +74,8 @@ TEST(HostileReplies, EntityExpansionIsNotMultiplied)
     EXPECT_LT(totalTextSize(parseWith<QXTwitterStatusesLibXMLParser>(laughs)), 1 << 20);
 
     // One big entity used many times: linear in libxml2's eyes, large once resolved.
-    const QByteArray wide = "<!DOCTYPE statuses [<!ENTITY big \"" + repeated("x", 50'000)
-                            + "\">]><statuses><status><text>" + repeated("&big;", 5'000)
-                            + "</text></status></statuses>";
+    const QByteArray wide = "<!DOCTYPE statuses [<!ENTITY big \"" + repeated("x", 50'000) +
+                            "\">]><statuses><status><text>" + repeated("&big;", 5'000) + "</text></status></statuses>";
     EXPECT_LT(totalTextSize(parseWith<QXTwitterStatusesLibXMLParser>(wide)), 2 << 20);
     // The same references straight inside the status, where each one is a child of its own.
     QByteArray children = wide;
@@ -110,13 +105,16 @@ TEST(HostileReplies, ExternalEntitiesAreNeverRead)
     const QByteArray secretUrl = "file://" + secretPath.toUtf8();
     const QByteArray dtdUrl = "file://" + dtdPath.toUtf8();
     const QByteArray bodies[] = {
-        "<!DOCTYPE statuses [<!ENTITY xxe SYSTEM \"" + secretUrl + "\">]>"
-        "<statuses><status><id>1</id><text>&xxe;</text><geo><point>&xxe;</point></geo>"
-        "<source><a href=\"&xxe;\">&xxe;</a></source></status></statuses>",
-        "<!DOCTYPE statuses SYSTEM \"" + dtdUrl + "\">"
-        "<statuses><status><text>&dtdEntity;</text></status></statuses>",
-        "<!DOCTYPE statuses [<!ENTITY % remote SYSTEM \"" + dtdUrl + "\"> %remote;]>"
-        "<statuses><status><text>&dtdEntity;</text></status></statuses>",
+        "<!DOCTYPE statuses [<!ENTITY xxe SYSTEM \"" + secretUrl +
+            "\">]>"
+            "<statuses><status><id>1</id><text>&xxe;</text><geo><point>&xxe;</point></geo>"
+            "<source><a href=\"&xxe;\">&xxe;</a></source></status></statuses>",
+        "<!DOCTYPE statuses SYSTEM \"" + dtdUrl +
+            "\">"
+            "<statuses><status><text>&dtdEntity;</text></status></statuses>",
+        "<!DOCTYPE statuses [<!ENTITY % remote SYSTEM \"" + dtdUrl +
+            "\"> %remote;]>"
+            "<statuses><status><text>&dtdEntity;</text></status></statuses>",
     };
     for (const QByteArray& body : bodies) {
         const QVariantList records = parseWith<QXTwitterStatusesLibXMLParser>(body);
@@ -130,9 +128,9 @@ TEST(HostileReplies, NothingIsFetchedOverTheNetwork)
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     const QByteArray base = "http://127.0.0.1:" + QByteArray::number(server.serverPort());
-    parseWith<QXTwitterStatusesLibXMLParser>(
-        "<!DOCTYPE statuses SYSTEM \"" + base + "/a.dtd\" [<!ENTITY e SYSTEM \"" + base
-        + "/e.xml\"><!ENTITY % p SYSTEM \"" + base + "/p.dtd\"> %p;]>"
-        "<statuses><status><text>&e;</text></status></statuses>");
+    parseWith<QXTwitterStatusesLibXMLParser>("<!DOCTYPE statuses SYSTEM \"" + base + "/a.dtd\" [<!ENTITY e SYSTEM \"" +
+                                             base + "/e.xml\"><!ENTITY % p SYSTEM \"" + base +
+                                             "/p.dtd\"> %p;]>"
+                                             "<statuses><status><text>&e;</text></status></statuses>");
     EXPECT_FALSE(server.waitForNewConnection(200));
 }

@@ -28,24 +28,20 @@ TEST(UserRecords, UsersAreFoundAtAnyDepthWithoutCursors)
 
 TEST(UserRecords, SingleUserAndCorrespondents)
 {
-    const QVariantList user =
-        parseWith<QXTwitterUserLibXMLParser>("<user><id>2</id><description/></user>");
+    const QVariantList user = parseWith<QXTwitterUserLibXMLParser>("<user><id>2</id><description/></user>");
     ASSERT_EQ(user.size(), 1);
     EXPECT_EQ(user[0].toMap(), (QVariantMap{{"id", "2"}, {"description", ""}}));
     // The user parser reads only a user root.
-    EXPECT_TRUE(parseWith<QXTwitterUserLibXMLParser>("<users><user><id>2</id></user></users>")
-                    .isEmpty());
-    EXPECT_EQ(parseWith<QXTwitterPmsUsersLibXMLParser>(
-                  "<direct_messages><user><id>4</id></user><user><id>5</id></user>"
-                  "</direct_messages>")
+    EXPECT_TRUE(parseWith<QXTwitterUserLibXMLParser>("<users><user><id>2</id></user></users>").isEmpty());
+    EXPECT_EQ(parseWith<QXTwitterPmsUsersLibXMLParser>("<direct_messages><user><id>4</id></user><user><id>5</id></user>"
+                                                       "</direct_messages>")
                   .size(),
               2);
 }
 
 TEST(CommentRecords, CommentHoldsUserStatusAndSource)
 {
-    const QVariantList comments =
-        parseWith<QXTwitterCommentsLibXMLParser>(fixture("comments_pretty.xml"));
+    const QVariantList comments = parseWith<QXTwitterCommentsLibXMLParser>(fixture("comments_pretty.xml"));
     ASSERT_EQ(comments.size(), 1);
     const QVariantMap comment = comments[0].toMap();
     EXPECT_EQ(comment.value("id"), "88001");
@@ -56,8 +52,7 @@ TEST(CommentRecords, CommentHoldsUserStatusAndSource)
     const QVariantMap status = comment.value("status").toMap();
     EXPECT_EQ(status.value("id"), "3551234567890123");
     EXPECT_EQ(status.value("user").toMap().value("screen_name"), "演示用户");
-    EXPECT_EQ(QStringList(comment.keys()),
-              QStringList({"created_at", "id", "source", "status", "text", "user"}));
+    EXPECT_EQ(QStringList(comment.keys()), QStringList({"created_at", "id", "source", "status", "text", "user"}));
 
     // A reply holding one comment at its root (sending a comment) gives nothing.
     EXPECT_TRUE(parseWith<QXTwitterCommentsLibXMLParser>("<comment><id>1</id></comment>").isEmpty());
@@ -69,8 +64,7 @@ TEST(CountRecords, UnreadAndPerStatusForms)
         "<?xml version=\"1.0\"?>\n<count>\n  <comments>3</comments>\n  <mentions> 1 </mentions>\n"
         "  <followers>0</followers>\n</count>\n");
     ASSERT_EQ(unread.size(), 1);
-    EXPECT_EQ(unread[0].toMap(),
-              (QVariantMap{{"comments", "3"}, {"mentions", "1"}, {"followers", "0"}}));
+    EXPECT_EQ(unread[0].toMap(), (QVariantMap{{"comments", "3"}, {"mentions", "1"}, {"followers", "0"}}));
 
     const QVariantList counts = parseWith<QXTwitterCommentNumberLibXMLParser>(
         "<counts><count><id>11</id><comments>2</comments><rt>5</rt></count>"
@@ -88,8 +82,7 @@ TEST(FriendshipRecords, SourceAndTargetAreFlatRecords)
         " <note>x</note>\n</relationship>");
     ASSERT_EQ(found.size(), 1);
     const QVariantMap friendship = found[0].toMap();
-    EXPECT_EQ(friendship.value("target").toMap(),
-              (QVariantMap{{"id", "2"}, {"followed_by", "true"}}));
+    EXPECT_EQ(friendship.value("target").toMap(), (QVariantMap{{"id", "2"}, {"followed_by", "true"}}));
     EXPECT_EQ(friendship.value("source").toMap().value("following"), "true");
     EXPECT_EQ(friendship.value("note"), "x");
     EXPECT_FALSE(friendship.contains("text"));
@@ -134,11 +127,13 @@ TEST(DocumentRule, RootNameWithItsTrimmedText)
         QVariantMap expected;
     };
     const Case cases[] = {
+        // clang-format off
         {"<result>true</result>", {{"result", "true"}}},
         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<result>\n  false\n</result>\n",
          {{"result", "false"}}},
         // Child elements are not the root's own text.
         {"<hash><id>1</id></hash>", {{"hash", ""}}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         const QVariantList found = parseWith<QXTwitterMiscLibXMLParser>(c.body);

@@ -4,11 +4,11 @@
 #include "QXTwitterParserDelegate.h"
 
 #include <QByteArray>
+#include <QDebug>
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QDebug>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -43,12 +43,10 @@ inline const QString kTestIdentifier = QStringLiteral("6F9619FF-8B86-D011-B42D-0
 constexpr int kTestRequestType = 1;
 constexpr int kTestResponseType = 0;
 
-template <class Parser>
-QVariantList parseWith(const QByteArray& body)
+template <class Parser> QVariantList parseWith(const QByteArray& body)
 {
     RecordingParserDelegate delegate;
-    auto parser = Parser::parserWithXML(body, &delegate, kTestIdentifier, kTestRequestType,
-                                        kTestResponseType,
+    auto parser = Parser::parserWithXML(body, &delegate, kTestIdentifier, kTestRequestType, kTestResponseType,
                                         QUrl(QStringLiteral("http://127.0.0.1:18080/x.xml")));
     EXPECT_EQ(delegate.successes, 1);
     EXPECT_EQ(delegate.failures, 0);

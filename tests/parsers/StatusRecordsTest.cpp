@@ -29,8 +29,10 @@ QVariantMap statusWith(const QByteArray& children)
 // What the compact timeline fixture must give, every key of both statuses.
 QVariantList expectedTimeline()
 {
+    // clang-format off
     const QVariantMap author = map({{"id", "1000000002"}, {"screen_name", "演示用户"},
                                     {"location", "北京"}, {"followers_count", "12"}});
+    // clang-format on
     const QVariantMap quoted = map({
         {"created_at", "Mon Mar 04 08:00:00 +0800 2013"},
         {"id", "3551000000000001"},
@@ -52,8 +54,10 @@ QVariantList expectedTimeline()
         {"retweeted_status", quoted},
     });
     // An empty text gives no key; an empty element gives the empty string.
+    // clang-format off
     const QVariantMap second = map({{"id", "3551234567890124"}, {"source", QVariantMap()},
                                     {"bmiddle_pic", ""}});
+    // clang-format on
     return {first, second};
 }
 
@@ -61,14 +65,12 @@ QVariantList expectedTimeline()
 
 TEST(StatusRecords, CompactTimelineGivesEveryKey)
 {
-    EXPECT_EQ(parseWith<QXTwitterStatusesLibXMLParser>(fixture("home_timeline_compact.xml")),
-              expectedTimeline());
+    EXPECT_EQ(parseWith<QXTwitterStatusesLibXMLParser>(fixture("home_timeline_compact.xml")), expectedTimeline());
 }
 
 TEST(StatusRecords, PrettyTimelineIsTrimmedLikeCompactOutsideUsers)
 {
-    const QVariantList pretty =
-        parseWith<QXTwitterStatusesLibXMLParser>(fixture("home_timeline_pretty.xml"));
+    const QVariantList pretty = parseWith<QXTwitterStatusesLibXMLParser>(fixture("home_timeline_pretty.xml"));
     const QVariantList expected = expectedTimeline();
     ASSERT_EQ(pretty.size(), expected.size());
     for (qsizetype i = 0; i < pretty.size(); ++i)
@@ -87,8 +89,7 @@ TEST(StatusRecords, PrettyUserKeepsWhiteSpaceAndGetsTextKey)
     EXPECT_EQ(quotedUser.value("screen_name"), "朋友");
     EXPECT_TRUE(quotedUser.contains("text"));
 
-    const QVariantMap compactUser =
-        firstStatusOf(fixture("home_timeline_compact.xml")).value("user").toMap();
+    const QVariantMap compactUser = firstStatusOf(fixture("home_timeline_compact.xml")).value("user").toMap();
     EXPECT_FALSE(compactUser.contains("text"));
 }
 
@@ -99,12 +100,14 @@ TEST(StatusRecords, TextKeyOnlyForNonBlankText)
         const char* text; // nullptr: no key
     };
     const Case cases[] = {
+        // clang-format off
         {"<id>1</id><text>  你好  </text>", "你好"},
         {"<id>1</id><text/>", nullptr},
         {"<id>1</id><text> \n\t\u3000 </text>", nullptr},           // ideographic space too
         {"<id>1</id><text><![CDATA[ a<b ]]></text>", "a<b"},
         {"<text>first</text><id>1</id><text>second</text>", "second"}, // later one replaces
         {"<id>1</id>\n  ", nullptr},                                   // blank text node between
+        // clang-format on
     };
     for (const Case& c : cases) {
         const QVariantMap status = statusWith(c.children);
@@ -140,8 +143,7 @@ TEST(StatusRecords, GeoIsTheLastPointUntrimmed)
     EXPECT_FALSE(statusWith("<id>1</id>").contains("geo"));
     EXPECT_EQ(statusWith("<geo/>").value("geo"), "");
     EXPECT_EQ(statusWith("<geo>\n  </geo>").value("geo"), "");
-    EXPECT_EQ(statusWith("<geo><point>1 2</point><point> 3 4 </point></geo>").value("geo"),
-              " 3 4 ");
+    EXPECT_EQ(statusWith("<geo><point>1 2</point><point> 3 4 </point></geo>").value("geo"), " 3 4 ");
     EXPECT_EQ(statusWith("<geo><point>1 2</point><point/></geo>").value("geo"), "");
 }
 
@@ -158,8 +160,10 @@ TEST(StatusRecords, SingleStatusRootGivesNothing)
 
 TEST(StatusRecords, EmptyBodiesReportAnEmptyList)
 {
+    // clang-format off
     for (const QByteArray& body : {QByteArray(), QByteArray(""), QByteArray("   \n"),
                                    QByteArray("{\"statuses\":[{\"id\":1}]}")}) {
+        // clang-format on
         EXPECT_TRUE(parseWith<QXTwitterStatusesLibXMLParser>(body).isEmpty()) << body.constData();
     }
     // The base class parses nothing, whatever the body.
@@ -190,8 +194,7 @@ TEST(StatusRecords, DeclaredEntitiesAndCharacterReferencesResolveInPlace)
 TEST(StatusRecords, ValuesChangeAloneAndEndInAZero)
 {
     // Short values of one reply may share storage; each still behaves as a string of its own.
-    QVariantList statuses = parseWith<QXTwitterStatusesLibXMLParser>(
-        fixture("home_timeline_compact.xml"));
+    QVariantList statuses = parseWith<QXTwitterStatusesLibXMLParser>(fixture("home_timeline_compact.xml"));
     ASSERT_FALSE(statuses.isEmpty());
     const QVariantMap before = statuses[0].toMap();
     QString id = before.value("id").toString();
@@ -209,17 +212,22 @@ TEST(StatusRecords, TextsReadAsQtReadsUtf8)
 {
     const QByteArray longText = QByteArray("长文").repeated(200) + " ";
     const QByteArray texts[] = {
-        "é", " 中文 ", "😀x", "\xe3\x80\x80中\xe3\x80\x80", "a\xc2\xa0", "x\xef\xbb\xbfy",
-        "\xf0\x9f\x98\x80", "ab\xe2\x80\xa8", longText,
+        "é",
+        " 中文 ",
+        "😀x",
+        "\xe3\x80\x80中\xe3\x80\x80",
+        "a\xc2\xa0",
+        "x\xef\xbb\xbfy",
+        "\xf0\x9f\x98\x80",
+        "ab\xe2\x80\xa8",
+        longText,
     };
     for (const QByteArray& text : texts) {
         const QVariantList statuses = parseWith<QXTwitterStatusesLibXMLParser>(
-            "<statuses><status><text>" + text + "</text><user><name>" + text
-            + "</name></user></status></statuses>");
+            "<statuses><status><text>" + text + "</text><user><name>" + text + "</name></user></status></statuses>");
         ASSERT_EQ(statuses.size(), 1) << text.constData();
         const QVariantMap status = statuses[0].toMap();
         EXPECT_EQ(status.value("text"), QString::fromUtf8(text).trimmed()) << text.constData();
-        EXPECT_EQ(status.value("user").toMap().value("name"), QString::fromUtf8(text))
-            << text.constData();
+        EXPECT_EQ(status.value("user").toMap().value("name"), QString::fromUtf8(text)) << text.constData();
     }
 }

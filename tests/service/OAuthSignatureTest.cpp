@@ -1,7 +1,7 @@
 // The stand-in's own OAuth 1.0 signature code, checked against the examples published in
 // RFC 5849, and its request check (consumer, token, timestamp window, nonce).
-#include "ErrorCodes.h"
 #include "OAuthSignature.h"
+#include "ErrorCodes.h"
 #include "OAuthVerifier.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +28,11 @@ TEST(OAuthSignature, BaseStringOfTheRfcExample)
     EXPECT_EQ(oauth::normalizedParameters(params),
               "a2=r%20b&a3=2%20q&a3=a&b5=%3D%253D&c%40=&c2=&oauth_consumer_key=9djdj82h48djs9d2&oauth_nonce=7d8f3e4a"
               "&oauth_signature_method=HMAC-SHA1&oauth_timestamp=137131201&oauth_token=kkk9d7dh3k39sjv7");
-    EXPECT_EQ(oauth::signatureBaseString("POST", oauth::baseStringUri("http", "example.com", "/request"), params),
-              "POST&http%3A%2F%2Fexample.com%2Frequest&a2%3Dr%2520b%26a3%3D2%2520q%26a3%3Da%26b5%3D%253D%25253D%26c%2540%3D"
-              "%26c2%3D%26oauth_consumer_key%3D9djdj82h48djs9d2%26oauth_nonce%3D7d8f3e4a%26oauth_signature_method%3DHMAC-"
-              "SHA1%26oauth_timestamp%3D137131201%26oauth_token%3Dkkk9d7dh3k39sjv7");
+    EXPECT_EQ(
+        oauth::signatureBaseString("POST", oauth::baseStringUri("http", "example.com", "/request"), params),
+        "POST&http%3A%2F%2Fexample.com%2Frequest&a2%3Dr%2520b%26a3%3D2%2520q%26a3%3Da%26b5%3D%253D%25253D%26c%2540%3D"
+        "%26c2%3D%26oauth_consumer_key%3D9djdj82h48djs9d2%26oauth_nonce%3D7d8f3e4a%26oauth_signature_method%3DHMAC-"
+        "SHA1%26oauth_timestamp%3D137131201%26oauth_token%3Dkkk9d7dh3k39sjv7");
 }
 
 // RFC 5849, section 3.4.1.2.
@@ -39,7 +40,8 @@ TEST(OAuthSignature, BaseStringUriDropsDefaultPortsOnly)
 {
     EXPECT_EQ(oauth::baseStringUri("http", "EXAMPLE.COM:80", "/r%20v/X"), "http://example.com/r%20v/X");
     EXPECT_EQ(oauth::baseStringUri("https", "www.example.net:8080", "/"), "https://www.example.net:8080/");
-    EXPECT_EQ(oauth::baseStringUri("https", "127.0.0.1:443", "/oauth/access_token"), "https://127.0.0.1/oauth/access_token");
+    EXPECT_EQ(oauth::baseStringUri("https", "127.0.0.1:443", "/oauth/access_token"),
+              "https://127.0.0.1/oauth/access_token");
     EXPECT_EQ(oauth::baseStringUri("http", "127.0.0.1:18080", "/statuses/home_timeline.xml"),
               "http://127.0.0.1:18080/statuses/home_timeline.xml");
 }
@@ -48,18 +50,21 @@ TEST(OAuthSignature, BaseStringUriDropsDefaultPortsOnly)
 // resource request (consumer and token), with the signatures the RFC publishes.
 TEST(OAuthSignature, HmacSha1OfTheRfcExamples)
 {
-    const oauth::Parameters initiate = {
-        {"oauth_consumer_key", "dpf43f3p2l4k3l03"}, {"oauth_signature_method", "HMAC-SHA1"},
-        {"oauth_timestamp", "137131200"},           {"oauth_nonce", "wIjqoS"},
-        {"oauth_callback", "http://printer.example.com/ready"}};
-    EXPECT_EQ(oauth::hmacSha1Signature(
-                  oauth::signatureBaseString("POST", "https://photos.example.net/initiate", initiate),
-                  "kd94hf93k423kf44", ""),
-              "74KNZJeDHnMBp0EMJ9ZHt/XKycU=");
+    const oauth::Parameters initiate = {{"oauth_consumer_key", "dpf43f3p2l4k3l03"},
+                                        {"oauth_signature_method", "HMAC-SHA1"},
+                                        {"oauth_timestamp", "137131200"},
+                                        {"oauth_nonce", "wIjqoS"},
+                                        {"oauth_callback", "http://printer.example.com/ready"}};
+    EXPECT_EQ(
+        oauth::hmacSha1Signature(oauth::signatureBaseString("POST", "https://photos.example.net/initiate", initiate),
+                                 "kd94hf93k423kf44", ""),
+        "74KNZJeDHnMBp0EMJ9ZHt/XKycU=");
 
     oauth::Parameters photos = oauth::parseFormEncoded("file=vacation.jpg&size=original");
+    // clang-format off
     photos += oauth::Parameters{{"oauth_consumer_key", "dpf43f3p2l4k3l03"}, {"oauth_token", "nnch734d00sl2jdk"},
                                 {"oauth_signature_method", "HMAC-SHA1"},    {"oauth_timestamp", "137131202"},
+                                // clang-format on
                                 {"oauth_nonce", "chapoH"}};
     EXPECT_EQ(oauth::hmacSha1Signature(oauth::signatureBaseString("GET", "http://photos.example.net/photos", photos),
                                        "kd94hf93k423kf44", "pfkkdhi9sl3r4s00"),
@@ -103,12 +108,14 @@ protected:
     static SignedRequest photosRequest(const QByteArray& signature = "MdpQcU8iPSUjWoN%2FUDMsK2sui9I%3D",
                                        const QByteArray& token = "nnch734d00sl2jdk")
     {
-        return SignedRequest{"GET", "http://photos.example.net/photos",
-                             oauth::parseFormEncoded("file=vacation.jpg&size=original"), {},
-                             "OAuth realm=\"Photos\", oauth_consumer_key=\"dpf43f3p2l4k3l03\", oauth_token=\"" + token
-                                 + "\", oauth_signature_method=\"HMAC-SHA1\", oauth_timestamp=\"137131202\", "
-                                   "oauth_nonce=\"chapoH\", oauth_signature=\""
-                                 + signature + "\""};
+        return SignedRequest{"GET",
+                             "http://photos.example.net/photos",
+                             oauth::parseFormEncoded("file=vacation.jpg&size=original"),
+                             {},
+                             "OAuth realm=\"Photos\", oauth_consumer_key=\"dpf43f3p2l4k3l03\", oauth_token=\"" + token +
+                                 "\", oauth_signature_method=\"HMAC-SHA1\", oauth_timestamp=\"137131202\", "
+                                 "oauth_nonce=\"chapoH\", oauth_signature=\"" +
+                                 signature + "\""};
     }
 };
 
@@ -137,6 +144,7 @@ TEST_F(OAuthVerifierTest, RefusesWhatDoesNotMatch)
     SignedRequest noHeader = photosRequest();
     noHeader.authorization.clear();
     const Case cases[] = {
+        // clang-format off
         {"wrong signature", photosRequest("AdpQcU8iPSUjWoN%2FUDMsK2sui9I%3D"), 137131202, errors::SignatureInvalid},
         {"changed parameter", changedQuery, 137131202, errors::SignatureInvalid},
         {"changed method", otherMethod, 137131202, errors::SignatureInvalid},
@@ -144,6 +152,7 @@ TEST_F(OAuthVerifierTest, RefusesWhatDoesNotMatch)
         {"stale timestamp", photosRequest(), 137131202 + OAuthVerifier::kTimestampWindow + 1, errors::TimestampRefused},
         {"future timestamp", photosRequest(), 137131202 - OAuthVerifier::kTimestampWindow - 1, errors::TimestampRefused},
         {"no authorization", noHeader, 137131202, errors::OAuthMissing},
+        // clang-format on
     };
     for (const Case& c : cases) {
         now = c.clock;
@@ -158,15 +167,20 @@ TEST_F(OAuthVerifierTest, RefusesWhatDoesNotMatch)
 
 TEST_F(OAuthVerifierTest, ATokenIsNeededOnlyWhereThePathSaysSo)
 {
-    const oauth::Parameters initiate = {
+    const oauth::Parameters initiate = {// clang-format off
         {"oauth_consumer_key", "dpf43f3p2l4k3l03"}, {"oauth_signature_method", "HMAC-SHA1"},
         {"oauth_timestamp", "137131200"},           {"oauth_nonce", "wIjqoS"},
-        {"oauth_callback", "http://printer.example.com/ready"}};
+                                        // clang-format on
+                                        {"oauth_callback", "http://printer.example.com/ready"}};
     const SignedRequest consumerOnly{
-        "POST", "https://photos.example.net/initiate", {}, {},
+        "POST",
+        "https://photos.example.net/initiate",
+        {},
+        {},
         "OAuth realm=\"Photos\", oauth_consumer_key=\"dpf43f3p2l4k3l03\", oauth_signature_method=\"HMAC-SHA1\", "
         "oauth_timestamp=\"137131200\", oauth_nonce=\"wIjqoS\", "
-        "oauth_callback=\"http%3A%2F%2Fprinter.example.com%2Fready\", oauth_signature=\"74KNZJeDHnMBp0EMJ9ZHt%2FXKycU%3D\""};
+        "oauth_callback=\"http%3A%2F%2Fprinter.example.com%2Fready\", "
+        "oauth_signature=\"74KNZJeDHnMBp0EMJ9ZHt%2FXKycU%3D\""};
     EXPECT_EQ(verifier.verify(consumerOnly, true).errorCode, errors::TokenUnknown);
     EXPECT_TRUE(verifier.verify(consumerOnly, false).accepted);
 }

@@ -196,9 +196,9 @@ TEST_F(StandInServiceTest, PlainHttpAndTlsShareOnePort)
     const Reply tls = client->fetch(service->httpsBase() + "/avatar/" + kFriendAccountId + "/50.jpg");
     EXPECT_EQ(tls.status, 200) << tls.errorText.toStdString();
     EXPECT_FALSE(QImage::fromData(tls.body).isNull());
-    const Reply companion = client->fetch(service->companionBaseUrl()
-                                          + "api/i_app/index.php?a=get_app_info&appid=" + kCompanionAppId
-                                          + "&version=1100&dt=x86_64");
+    const Reply companion =
+        client->fetch(service->companionBaseUrl() + "api/i_app/index.php?a=get_app_info&appid=" + kCompanionAppId +
+                      "&version=1100&dt=x86_64");
     EXPECT_EQ(companion.status, 200) << companion.errorText.toStdString();
     EXPECT_EQ(parseXml(companion.body).child("ret")->value("version"), "1100");
 
@@ -293,7 +293,8 @@ TEST(StandInServiceLimits, ARequestWhoseHeadDoesNotCompleteIsClosed)
 TEST_F(StandInServiceTest, APostAppearsInTheHomeTimelineOfAFollower)
 {
     auto demo = signedIn(kDemoLogin, kDemoPassword);
-    const QString text = QStringLiteral("签名测试 a&b=c d <b>\"引号\"</b> %1 [哈哈]").arg(QDateTime::currentMSecsSinceEpoch());
+    const QString text =
+        QStringLiteral("签名测试 a&b=c d <b>\"引号\"</b> %1 [哈哈]").arg(QDateTime::currentMSecsSinceEpoch());
     const Reply posted = demo->post("statuses/update.xml", {{"status", text}});
     ASSERT_EQ(posted.status, 200) << posted.body.constData();
     const XmlNode status = parseXml(posted.body);
@@ -317,7 +318,8 @@ TEST_F(StandInServiceTest, APostAppearsInTheHomeTimelineOfAFollower)
     EXPECT_FALSE(statusIds(food->get("statuses/home_timeline.xml", {{"count", "50"}})).contains(id));
 
     // A repost quotes it, a comment counts, and the author's unread comments grow until reset.
-    const Reply repost = friendClient->post("statuses/repost/" + id + ".xml", {{"status", "转发[good]"}, {"is_comment", "1"}});
+    const Reply repost =
+        friendClient->post("statuses/repost/" + id + ".xml", {{"status", "转发[good]"}, {"is_comment", "1"}});
     ASSERT_EQ(repost.status, 200) << repost.body.constData();
     EXPECT_EQ(parseXml(repost.body).child("retweeted_status")->value("id"), id);
     ASSERT_EQ(demo->get("statuses/reset_count.xml", {{"type", "1"}}).status, 200);
@@ -342,16 +344,18 @@ TEST_F(StandInServiceTest, APostAppearsInTheHomeTimelineOfAFollower)
 TEST_F(StandInServiceTest, RefusedWritesAreErrorDocumentsAndChangeNothing)
 {
     auto demo = signedIn(kDemoLogin, kDemoPassword);
-    const QString friendsPost = statusIds(demo->get(QStringLiteral("statuses/user_timeline/%1.xml").arg(kFriendAccountId),
-                                                    {{"count", "1"}}))
-                                    .value(0);
+    const QString friendsPost =
+        statusIds(demo->get(QStringLiteral("statuses/user_timeline/%1.xml").arg(kFriendAccountId), {{"count", "1"}}))
+            .value(0);
     ASSERT_FALSE(friendsPost.isEmpty());
     const QString otherComment =
         parseXml(demo->post("statuses/comment.xml", {{"id", friendsPost}, {"comment", "先留个言"}}).body).value("id");
     ASSERT_FALSE(otherComment.isEmpty());
     const auto myLatest = [&] { return statusIds(demo->get("statuses/user_timeline.xml", {{"count", "1"}})); };
     const auto commentCount = [&] {
-        return parseXml(demo->get("statuses/counts.xml", {{"ids", friendsPost}}).body).child("count")->value("comments");
+        return parseXml(demo->get("statuses/counts.xml", {{"ids", friendsPost}}).body)
+            .child("count")
+            ->value("comments");
     };
     const QStringList latestBefore = myLatest();
     const QString commentsBefore = commentCount();
@@ -487,8 +491,8 @@ TEST_F(StandInServiceTest, AnUploadedPictureIsServedInThreeSizes)
     EXPECT_TRUE(status.value("bmiddle_pic").contains("/bmiddle/"));
     EXPECT_EQ(QString(status.value("bmiddle_pic")).replace("/bmiddle/", "/large/"), status.value("original_pic"));
 
-    const Reply notAPicture = demo->postMultipart("statuses/upload.xml", {{"status", "坏图"}},
-                                                  QByteArray::fromHex("ffd8ffe000104a464946"));
+    const Reply notAPicture =
+        demo->postMultipart("statuses/upload.xml", {{"status", "坏图"}}, QByteArray::fromHex("ffd8ffe000104a464946"));
     EXPECT_EQ(notAPicture.status, 400);
     EXPECT_EQ(parseXml(notAPicture.body).name, "hash");
 }
@@ -499,7 +503,7 @@ TEST_F(StandInServiceTest, FaultsComeOnRequestAndGoAway)
     const Params query{{"source", kConsumerKey}};
     struct Case {
         const char* kind;
-        int status;                       // HTTP status, 0: no reply
+        int status; // HTTP status, 0: no reply
         QNetworkReply::NetworkError error;
         bool wellFormed;
     };
@@ -540,8 +544,8 @@ TEST_F(StandInServiceTest, FaultsComeOnRequestAndGoAway)
 TEST_F(StandInServiceTest, ChannelsCarryTokensOfTheirAccounts)
 {
     StandInClient client(*service);
-    const Reply channels = client.fetch(service->companionBaseUrl() + "/api/i_" + kCompanionAppId
-                                        + "/index.php?a=channel_list&pn=1&version=1100");
+    const Reply channels = client.fetch(service->companionBaseUrl() + "/api/i_" + kCompanionAppId +
+                                        "/index.php?a=channel_list&pn=1&version=1100");
     ASSERT_EQ(channels.status, 200) << channels.errorText.toStdString();
     const XmlNode list = parseXml(channels.body);
     const QList<const XmlNode*> items = list.all("item");
@@ -580,16 +584,18 @@ TEST_F(StandInServiceTest, ChannelsCarryTokensOfTheirAccounts)
         EXPECT_EQ(error.value("error_code"), "3013") << write.path.toStdString();
     }
     EXPECT_EQ(ownLatest(), latestBefore) << "nothing was posted as the channel's account";
-    EXPECT_TRUE(parseXml(client.fetch(service->companionBaseUrl() + "/api/i_" + kCompanionAppId
-                                      + "/index.php?a=channel_list&pn=2&version=1100")
+    EXPECT_TRUE(parseXml(client
+                             .fetch(service->companionBaseUrl() + "/api/i_" + kCompanionAppId +
+                                    "/index.php?a=channel_list&pn=2&version=1100")
                              .body)
                     .all("item")
                     .isEmpty());
 
     // The configuration follows the control endpoint: a notice can be made due or removed.
-    const QString appInfo = service->companionBaseUrl() + "api/i_app/index.php?a=get_app_info&appid="
-        + kCompanionAppId + "&version=1100&dt=x86_64";
-    ASSERT_TRUE(service->setAppInfo({{"alert_notice", "测试通知"}, {"alert_expire_interval", "60"}, {"version", "1101"}}));
+    const QString appInfo = service->companionBaseUrl() +
+                            "api/i_app/index.php?a=get_app_info&appid=" + kCompanionAppId + "&version=1100&dt=x86_64";
+    ASSERT_TRUE(
+        service->setAppInfo({{"alert_notice", "测试通知"}, {"alert_expire_interval", "60"}, {"version", "1101"}}));
     XmlNode ret = *parseXml(client.fetch(appInfo).body).child("ret");
     EXPECT_EQ(ret.value("alert_notice"), "测试通知");
     EXPECT_EQ(ret.value("version"), "1101");
@@ -603,15 +609,16 @@ TEST_F(StandInServiceTest, ChannelsCarryTokensOfTheirAccounts)
 TEST(StandInServiceLifetime, StopsOnSigtermAndLogsNoSecrets)
 {
     StandInProcess service;
-    ASSERT_TRUE(service.start({"--app-info", "auto_follow=0", "--app-info", "alert_notice="})) << service.errorText().toStdString();
+    ASSERT_TRUE(service.start({"--app-info", "auto_follow=0", "--app-info", "alert_notice="}))
+        << service.errorText().toStdString();
     StandInClient client(service);
     const std::optional<TokenPair> token = client.login(kFriendLogin, kFriendPassword);
     ASSERT_TRUE(token);
     client.setToken(*token);
     EXPECT_EQ(client.get("users/show.xml", {{"screen_name", QStringLiteral("演示用户")}}).status, 200);
     EXPECT_EQ(client.get("users/show.xml", {{"screen_name", QStringLiteral("没有这个人")}}).status, 400);
-    const QString appInfo = service.companionBaseUrl() + "api/i_app/index.php?a=get_app_info&appid="
-        + kCompanionAppId + "&version=1100&dt=x86_64";
+    const QString appInfo = service.companionBaseUrl() + "api/i_app/index.php?a=get_app_info&appid=" + kCompanionAppId +
+                            "&version=1100&dt=x86_64";
     const XmlNode info = parseXml(client.fetch(appInfo).body);
     ASSERT_NE(info.child("ret"), nullptr);
     EXPECT_EQ(info.child("ret")->value("auto_follow"), "0");
@@ -628,8 +635,9 @@ TEST(StandInServiceLifetime, StopsOnSigtermAndLogsNoSecrets)
 
 QList<const XmlNode*> channelItems(StandInClient& client, const StandInProcess& service, XmlNode& list)
 {
-    list = parseXml(client.fetch(service.companionBaseUrl() + "/api/i_" + kCompanionAppId
-                                 + "/index.php?a=channel_list&pn=1&version=1100")
+    list = parseXml(client
+                        .fetch(service.companionBaseUrl() + "/api/i_" + kCompanionAppId +
+                               "/index.php?a=channel_list&pn=1&version=1100")
                         .body);
     return list.all("item");
 }
@@ -673,7 +681,8 @@ TEST(StandInServiceLifetime, ARestartKeepsTheDataAndWritesItsLinksWithTheNewAddr
     sixth.setToken({channels[5]->value("access_token_key"), channels[5]->value("access_token_secret")});
     EXPECT_FALSE(statusIds(sixth.get("statuses/home_timeline.xml", {{"count", "5"}})).isEmpty());
 
-    const XmlNode found = parseXml(again.get("2/search/statuses.json", {{"q", QStringLiteral("详情：")}, {"count", "50"}}).body);
+    const XmlNode found =
+        parseXml(again.get("2/search/statuses.json", {{"q", QStringLiteral("详情：")}, {"count", "50"}}).body);
     const QList<const XmlNode*> withLinks = found.child("statuses")->all("status");
     ASSERT_FALSE(withLinks.isEmpty());
     for (const XmlNode* status : withLinks) {

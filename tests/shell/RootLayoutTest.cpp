@@ -1,13 +1,13 @@
 // The root layout, the compose slide and the root view's hit testing.
 #include "ShellTestSupport.h"
 
-#include "core/AppVars.h"
-#include "shell/CorvaneHDAppDelegate.h"
-#include "images/ImageView.h"
-#include "shell/MenuViewController.h"
-#include "compose/NewWeiboViewController.h"
-#include "shell/RootViewController.h"
 #include "common/UIViewExt.h"
+#include "compose/NewWeiboViewController.h"
+#include "core/AppVars.h"
+#include "images/ImageView.h"
+#include "shell/CorvaneHDAppDelegate.h"
+#include "shell/MenuViewController.h"
+#include "shell/RootViewController.h"
 #include "views/Application.h"
 #include "views/Window.h"
 
@@ -63,11 +63,16 @@ TEST_F(RootTest, BuildsTheSplitLayout)
     } rows[] = {
         {"root view", root->rootView(), {0, 0, 1024, 768}, flexibleSize},
         {"menu area", root->leftMenuView(), {0, 0, 292, 768}, M::AutoresizingFlexibleHeight},
-        {"menu view", root->menuViewController()->view(), {0, 0, 292, 768}, root->menuViewController()->view()->autoresizingMask()},
+        {"menu view",
+         root->menuViewController()->view(),
+         {0, 0, 292, 768},
+         root->menuViewController()->view()->autoresizingMask()},
         {"right area", root->rightSlideView(), {292, 0, 732, 768}, flexibleSize},
         {"container view", stack->view(), {0, 0, 732, 768}, flexibleSize},
         {"compose shadow", shadow, {0, -25, 1024, 31}, M::AutoresizingFlexibleWidth},
-        {"compose panel", composeView(), {205, 200, 614, 200},
+        {"compose panel",
+         composeView(),
+         {205, 200, 614, 200},
          M::AutoresizingFlexibleLeftMargin | M::AutoresizingFlexibleRightMargin | M::AutoresizingFlexibleBottomMargin},
     };
     for (const Row& row : rows) {
@@ -162,7 +167,7 @@ TEST_F(RootTest, ShowSlidesTheLayoutDownAndConfiguresThePanel)
 TEST_F(RootTest, SecondShowJumpsBackAndEndsTwoHundredDownNotFourHundred)
 {
     root->showNewWeiboPanel(true);
-    advance(0.1);  // the first slide is still running
+    advance(0.1); // the first slide is still running
     root->showNewWeiboPanel(true, NewWeiboActionRepost, QVariantMap{{"id", "9"}}, 0);
     EXPECT_EQ(root->rootView()->frame().y(), 200);
     EXPECT_EQ(composeView()->frame().y(), 0);
@@ -214,7 +219,7 @@ TEST_F(ComposeSlide, TheComposeButtonOpensThePlaceholderAndItsCloseButtonSlidesI
 
 TEST_F(RootTest, PanelsReachingIntoTheMenuAreaTakeTheTouchesThere)
 {
-    auto panels = pushPanels(2);  // first panel, then two: L2 = first, L = panels[0], R = panels[1]
+    auto panels = pushPanels(2); // first panel, then two: L2 = first, L = panels[0], R = panels[1]
     auto stack = root->stackScrollViewController();
     ASSERT_EQ(stack->viewAtLeft(), panels[0]->view());
     ASSERT_EQ(stack->viewAtRight(), panels[1]->view());
@@ -223,8 +228,8 @@ TEST_F(RootTest, PanelsReachingIntoTheMenuAreaTakeTheTouchesThere)
 
     struct Case {
         const char* name;
-        QPointF point;  // in the root view
-        kit::ViewPtr expectedPanel;  // null: the menu side takes it
+        QPointF point;              // in the root view
+        kit::ViewPtr expectedPanel; // null: the menu side takes it
     } cases[] = {
         {"parked left panel inside the menu area (topmost of the two parked)", {100, 300}, panels[0]->view()},
         {"parked left panel at the menu area's right end", {291, 300}, panels[0]->view()},
@@ -255,7 +260,7 @@ TEST_F(RootTest, HiddenTopmostPanelSwallowsTheTouch)
 
 TEST_F(RootTest, ADragThatStartsInTheMenuAreaMovesTheStack)
 {
-    auto panels = pushPanels(1);  // pair: first panel parked, panels[0] on the right
+    auto panels = pushPanels(1); // pair: first panel parked, panels[0] on the right
     auto stack = root->stackScrollViewController();
     const kit::ViewPtr left = stack->viewAtLeft();
     const kit::ViewPtr right = stack->viewAtRight();

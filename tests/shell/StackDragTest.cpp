@@ -19,7 +19,7 @@ constexpr int None = -1;
 // One drag over a stack of 477-point panels in a 732-point container.
 struct DragCase {
     const char* name;
-    std::vector<double> start;   // x of every panel
+    std::vector<double> start; // x of every panel
     int left, right, left2, right2;
     std::vector<PanEvent> events;
     std::vector<double> moved;   // x of every panel before the ended event; empty: not checked
@@ -87,6 +87,7 @@ protected:
 const std::vector<DragCase>& dragCases()
 {
     static const std::vector<DragCase> cases = {
+        // clang-format off
         {"pair, leftwards: only R moves, over the parked L; short of W it settles back and bounces right",
          {-222, 255}, 0, 1, None, None, drag(400, {-10, -60, -100}),
          {-222, 155}, {-222, 255}, "RIGHT-WITH-RIGHT", {"bounceAnimationLeft", "bounceAnimationRight"}, 2},
@@ -158,6 +159,7 @@ const std::vector<DragCase>& dragCases()
         {"every pointer absent",
          {-222, 255}, None, None, None, None, drag(300, {10, 60, -40}),
          {-222, 255}, {-222, 255}, "", {}, 2},
+        // clang-format on
     };
     return cases;
 }
@@ -209,7 +211,7 @@ TEST_F(StackDragTest, RightWithLeftBounceUncoversTheStackAndRedrawsTheStripLater
     panels[0]->view()->setHidden(true);
     for (const PanEvent& e : c.events) {
         stack->handlePan(e.state, e.translation, e.x);
-        panels[0]->view()->setHidden(true);  // only the bounce may uncover it
+        panels[0]->view()->setHidden(true); // only the bounce may uncover it
     }
     EXPECT_EQ(xs(), (std::vector<double>{-222, -222, 255, 732}));
     const auto strip = [this](int tag) { return !stack->borderViews()->viewWithTag(tag)->isHidden(); };
@@ -235,9 +237,9 @@ TEST_F(StackDragTest, TheBounceMovesWhatIsShownButNoFrame)
     build(dragCases().front());
     for (const PanEvent& e : dragCases().front().events)
         stack->handlePan(e.state, e.translation, e.x);
-    advance(0.21);  // the settle ended; the bounce runs
+    advance(0.21); // the settle ended; the bounce runs
     const auto right = stack->viewAtRight();
-    advance(0.19);  // near the far end of the bounce
+    advance(0.19); // near the far end of the bounce
     EXPECT_EQ(right->frame().x(), 255);
     EXPECT_GT(right->presentationFrame().x(), 255);
     EXPECT_LE(right->presentationFrame().x(), 265);

@@ -51,8 +51,8 @@ TEST_F(StackPushTest, LayoutsForOneToFourPanels)
         int count;
         std::vector<double> xs;
         std::vector<bool> hidden;
-        int left, right, left2;  // panel indices, -1 for none
-        bool strip2, strip1;     // the strip images after the animation
+        int left, right, left2; // panel indices, -1 for none
+        bool strip2, strip1;    // the strip images after the animation
     } rows[] = {
         {1, {0}, {false}, 0, -1, -1, false, false},
         {2, {-222, 255}, {false, false}, 0, 1, -1, false, false},
@@ -110,8 +110,8 @@ TEST_F(StackPushTest, SecondPanelSlidesInFromTheFirstPanelsRightEdge)
     EXPECT_LT(second->view()->presentationFrame().x(), 477);
     advance(0.2);
     EXPECT_EQ(second->view()->presentationFrame().x(), 255);
-    EXPECT_TRUE(second->view()->layer().animationKeys().isEmpty());  // no bounce
-    EXPECT_TRUE(stack->stops.empty());                                 // no did-stop for a pair
+    EXPECT_TRUE(second->view()->layer().animationKeys().isEmpty()); // no bounce
+    EXPECT_TRUE(stack->stops.empty());                              // no did-stop for a pair
 }
 
 TEST_F(StackPushTest, AStackStartReplacesEveryPanelWithoutAnimation)
@@ -133,7 +133,7 @@ TEST_F(StackPushTest, AStackStartReplacesEveryPanelWithoutAnimation)
 
 TEST_F(StackPushTest, PushFromTheLeftPanelCutsTheRightOne)
 {
-    push(3);  // L = panels[1], R = panels[2]
+    push(3); // L = panels[1], R = panels[2]
     auto next = std::make_shared<TestPanel>();
     stack->addViewInSlider(next, panels[1].get(), false);
     const auto& views = stack->slideViews()->subviews();
@@ -182,7 +182,7 @@ TEST_F(StackPushTest, ArrangeVerticalBarCountsThePanelsParkedAtTheLeft)
     stack->arrangeVerticalBar();
     EXPECT_TRUE(stripShown(1));
 
-    push(2);  // four panels, L at index 2 parked
+    push(2); // four panels, L at index 2 parked
     struct Case {
         int leftIndex;
         double leftX;
@@ -205,7 +205,7 @@ TEST_F(StackPushTest, ArrangeVerticalBarCountsThePanelsParkedAtTheLeft)
 
 TEST_F(StackPushTest, RotationKeepsThePairAndHidesTheRest)
 {
-    push(5);  // L = 3, R = 4, L2 = 2
+    push(5); // L = 3, R = 4, L2 = 2
     stack->view()->setFrame(QRectF(0, 0, 476, 1024));
     stack->willAnimateRotationToInterfaceOrientation(kit::InterfaceOrientation::Portrait, 0.4);
     EXPECT_EQ(xs(), (std::vector<double>{-222, -222, -222, -222, 476 - 477}));
@@ -257,7 +257,7 @@ TEST_F(StackPushTest, RotationTable)
 
 TEST_F(StackPushTest, RemovingAPanelRepointsThePair)
 {
-    push(4);  // L = 2, R = 3, L2 = 1
+    push(4); // L = 2, R = 3, L2 = 1
     stack->removeViewInSliderFromController(panels[2].get());
     ASSERT_EQ(stack->slideViews()->subviews().size(), 2u);
     EXPECT_EQ(stack->viewControllersStack().size(), 2u);

@@ -1,9 +1,9 @@
 // The local usage-statistics reporter and the application delegate's four calls to it.
 #include "ShellTestSupport.h"
 
-#include "shell/CorvaneHDAppDelegate.h"
 #include "Settings.h"
 #include "core/UsageReporter.h"
+#include "shell/CorvaneHDAppDelegate.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -21,7 +21,7 @@ QStringList eventsInLog()
         return events;
     for (const QByteArray& line : file.readAll().split('\n')) {
         if (!line.isEmpty())
-            events << QString::fromUtf8(line).section(' ', 1);  // without the time stamp
+            events << QString::fromUtf8(line).section(' ', 1); // without the time stamp
     }
     return events;
 }

@@ -1,7 +1,7 @@
-#include "core/CacheManager.h"
 #include "CredentialStore.h"
 #include "PropertyList.h"
 #include "TempHome.h"
+#include "core/CacheManager.h"
 
 #include <QFile>
 #include <QProcess>

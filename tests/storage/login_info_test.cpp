@@ -1,8 +1,8 @@
-#include "core/AppUtil.h"
-#include "core/AppVars.h"
 #include "CredentialStore.h"
 #include "TempHome.h"
 #include "UserDefaults.h"
+#include "core/AppUtil.h"
+#include "core/AppVars.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,10 @@ TEST(LoginInfo, IsStoredUnderItsThreeNames)
 TEST(LoginInfo, StoredLoginComesBackAfterARestart)
 {
     AppVars* v = AppVars::standardVars();
+    // clang-format off
     const QVariantMap user{{"id", "1000000002"}, {"screen_name", QStringLiteral("演示用户")},
                            {"status", QVariantMap{{"text", "hi"}}}};
+    // clang-format on
     v->setUserInfo(user);
     v->setAccessTokenKey("tk-123");
     v->setAccessTokenSecret("ts-456");

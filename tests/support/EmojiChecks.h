@@ -2,8 +2,8 @@
 // Checks on emoji text for the tests of the text layer and of the post texts: whether private-use
 // code points remain, and whether text is drawn in colour.
 #include "text/Font.h"
-#include "views/Painter.h"
 #include "text/Text.h"
+#include "views/Painter.h"
 
 #include <QColor>
 #include <QImage>

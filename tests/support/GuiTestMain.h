@@ -8,8 +8,8 @@
 #include <QEvent>
 #include <QList>
 #include <QPointer>
-#include <functional>
 #include <QtGlobal>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace testsupport {

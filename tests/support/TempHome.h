@@ -31,5 +31,4 @@ QByteArray allFileBytes();
 } // namespace testsupport
 
 // Installs the temporary home at program start.
-#define TESTSUPPORT_TEMP_HOME \
-    static const bool testsupport_home_ready = (testsupport::tempHome(), true)
+#define TESTSUPPORT_TEMP_HOME static const bool testsupport_home_ready = (testsupport::tempHome(), true)

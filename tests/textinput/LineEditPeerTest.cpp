@@ -1,8 +1,8 @@
 // The native editor of a text field in a real (offscreen) window host.
 #include "LineEditPeer.h"
+#include "WindowHost.h"
 #include "controls/TextField.h"
 #include "views/Window.h"
-#include "WindowHost.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -99,7 +99,8 @@ TEST_F(LineEditPeerTest, ReturnKeyInTheEditorEndsEditingWithTheAction)
 {
     auto field = std::make_shared<kit::TextField>(QRectF(10, 10, 145, 21));
     int exits = 0;
-    field->addTarget(nullptr, [&](kit::Control*) { ++exits; }, kit::ControlEventEditingDidEndOnExit);
+    field->addTarget(
+        nullptr, [&](kit::Control*) { ++exits; }, kit::ControlEventEditingDidEndOnExit);
     window->addSubview(field);
     QLineEdit* edit = editorOf(field);
     ASSERT_NE(edit, nullptr);

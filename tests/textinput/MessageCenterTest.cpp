@@ -1,6 +1,6 @@
 // Transient messages: shown above everything, hidden by themselves, queued one after another.
-#include "text/Label.h"
 #include "presentation/MessageCenter.h"
+#include "text/Label.h"
 #include "views/Window.h"
 
 #include <Clock.h>

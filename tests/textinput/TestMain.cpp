@@ -7,7 +7,4 @@
 
 TESTSUPPORT_TEMP_HOME;
 
-int main(int argc, char** argv)
-{
-    return testsupport::runTestsInApplication<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return testsupport::runTestsInApplication<QApplication>(argc, argv); }

@@ -27,7 +27,8 @@ QStringList* recordEvents(kit::TextField& field)
     };
     for (const auto& [event, name] : names) {
         const QString text = QString::fromLatin1(name);
-        field.addTarget(events, [events, text](kit::Control*) { events->append(text); }, event);
+        field.addTarget(
+            events, [events, text](kit::Control*) { events->append(text); }, event);
     }
     return events;
 }
@@ -90,8 +91,8 @@ TEST_F(TextFieldModel, ReturnKeySendsTheExitActionThenEndsEditing)
     window->addSubview(next);
     std::unique_ptr<QStringList> events(recordEvents(*field));
     // The action moves the focus on, as a form's return key does.
-    field->addTarget(nullptr, [&](kit::Control*) { next->becomeFirstResponder(); },
-                     kit::ControlEventEditingDidEndOnExit);
+    field->addTarget(
+        nullptr, [&](kit::Control*) { next->becomeFirstResponder(); }, kit::ControlEventEditingDidEndOnExit);
 
     field->becomeFirstResponder();
     field->peerTextEdited(QStringLiteral("demo@corvane.test"));

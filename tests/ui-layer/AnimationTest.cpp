@@ -3,8 +3,8 @@
 #include "GuiApp.h"
 #include "views/View.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace kit;
 
@@ -61,9 +61,9 @@ TEST_F(AnimationTest, DefaultCurveEasesInAndOut)
     auto v = std::make_shared<View>(QRectF(0, 0, 10, 10));
     moveX(*v, 100, {}, false, AnimationCurve::EaseInOut);
     time.clock.advance(0.02);
-    EXPECT_LT(v->presentationFrame().x(), 10);  // slower than linear at the start
+    EXPECT_LT(v->presentationFrame().x(), 10); // slower than linear at the start
     time.clock.advance(0.08);
-    EXPECT_NEAR(v->presentationFrame().x(), 50, 1e-6);  // symmetric curve
+    EXPECT_NEAR(v->presentationFrame().x(), 50, 1e-6); // symmetric curve
 }
 
 TEST_F(AnimationTest, RemovingAnimationsReportsUnfinishedInALaterTurn)

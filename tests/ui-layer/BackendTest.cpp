@@ -54,7 +54,7 @@ TEST(Backend, PaintsTheModelAndSavesAPng)
 {
     Scene s;
     auto parent = colored({100, 100, 50, 50}, Qt::blue);
-    parent->addSubview(colored({60, 0, 20, 20}, Qt::green));  // outside its parent: not clipped
+    parent->addSubview(colored({60, 0, 20, 20}, Qt::green)); // outside its parent: not clipped
     s.root->view()->addSubview(parent);
     QTemporaryDir dir;
     const QString path = dir.filePath("window.png");
@@ -108,7 +108,7 @@ TEST(Backend, RotationResizesTheWindowAndTellsTheRoot)
 TEST(Backend, NativeWidgetIsCoveredByPaintedViewsAboveItAndClippedByItsAncestors)
 {
     Scene s;
-    s.root->view()->addSubview(colored({0, 0, 400, 400}, Qt::yellow));  // below the native widget
+    s.root->view()->addSubview(colored({0, 0, 400, 400}, Qt::yellow)); // below the native widget
     auto clipper = std::make_shared<View>(QRectF(0, 0, 300, 1000));
     clipper->setClipsToBounds(true);
     auto* widget = new QWidget;
@@ -119,7 +119,7 @@ TEST(Backend, NativeWidgetIsCoveredByPaintedViewsAboveItAndClippedByItsAncestors
     auto native = qt::makeWidgetView(widget, {50, 50, 300, 200});
     clipper->addSubview(native);
     s.root->view()->addSubview(clipper);
-    auto shadow = colored({200, 100, 300, 50}, QColor(0, 0, 0, 128));  // translucent, above
+    auto shadow = colored({200, 100, 300, 50}, QColor(0, 0, 0, 128)); // translucent, above
     s.root->view()->addSubview(shadow);
     const QImage shot = s.host->grabImage();
     EXPECT_EQ(shot.pixelColor(100, 200), QColor(Qt::green)) << "the widget shows over what lies below it";
@@ -141,9 +141,10 @@ TEST(Backend, MouseGoesThroughHitTestingAndReachesNativeWidgetsWhenTheyAreTheTar
     auto native = qt::makeWidgetView(push, {0, 0, 200, 100});
     s.root->view()->addSubview(native);
     auto button = Button::buttonWithType(ButtonType::Custom);
-    button->setFrame({150, 0, 100, 100});  // covers the right end of the native one
+    button->setFrame({150, 0, 100, 100}); // covers the right end of the native one
     int modelTaps = 0;
-    button->addTarget(nullptr, [&](Control*) { ++modelTaps; }, ControlEventTouchUpInside);
+    button->addTarget(
+        nullptr, [&](Control*) { ++modelTaps; }, ControlEventTouchUpInside);
     s.root->view()->addSubview(button);
     s.host->syncScene();
     auto click = [&](QPointF at) {

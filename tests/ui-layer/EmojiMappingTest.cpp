@@ -1,11 +1,11 @@
 // The service's private-use emoji are measured and drawn as the standard emoji they stand for,
 // by every text path of the layer, while the text itself keeps its code points.
-#include "EmojiChecks.h"
 #include "text/EmojiMapping.h"
+#include "EmojiChecks.h"
 #include "GuiApp.h"
 #include "text/Label.h"
-#include "views/Painter.h"
 #include "text/Text.h"
+#include "views/Painter.h"
 
 #include <QImage>
 #include <QPainter>
@@ -53,11 +53,11 @@ const char16_t kEmoticons[] = {0xE056, 0xE057, 0xE415, 0xE418, 0xE411, 0xE416, 0
                                0xE41F, 0xE058, 0xE417, 0xE011, 0xE421, 0xE00E, 0xE00F, 0xE420, 0xE34B,
                                0xE022, 0xE023, 0xE026, 0xE10B, 0xE03C, 0xE04C, 0xE04A};
 
-const char16_t kPicker[] = {
-    0xE415, 0xE056, 0xE414, 0xE405, 0xE106, 0xE418, 0xE417, 0xE40D, 0xE40A, 0xE404, 0xE105, 0xE409,
-    0xE40E, 0xE402, 0xE108, 0xE403, 0xE058, 0xE407, 0xE401, 0xE40F, 0xE40B, 0xE406, 0xE413, 0xE411,
-    0xE412, 0xE410, 0xE107, 0xE059, 0xE416, 0xE408, 0xE40C, 0xE11A, 0xE10C, 0xE022, 0xE023, 0xE00E,
-    0xE421, 0xE13C, 0xE00D, 0xE05A, 0xE011, 0xE003, 0xE111, 0xE032, 0xE34B, 0xE04A, 0xE04C, 0xE41D};
+const char16_t kPicker[] = {0xE415, 0xE056, 0xE414, 0xE405, 0xE106, 0xE418, 0xE417, 0xE40D, 0xE40A, 0xE404,
+                            0xE105, 0xE409, 0xE40E, 0xE402, 0xE108, 0xE403, 0xE058, 0xE407, 0xE401, 0xE40F,
+                            0xE40B, 0xE406, 0xE413, 0xE411, 0xE412, 0xE410, 0xE107, 0xE059, 0xE416, 0xE408,
+                            0xE40C, 0xE11A, 0xE10C, 0xE022, 0xE023, 0xE00E, 0xE421, 0xE13C, 0xE00D, 0xE05A,
+                            0xE011, 0xE003, 0xE111, 0xE032, 0xE34B, 0xE04A, 0xE04C, 0xE41D};
 
 } // namespace
 
@@ -79,8 +79,8 @@ TEST_F(EmojiMapping, EveryPickerEmojiHasAStandardEmoji)
 TEST_F(EmojiMapping, EmojiAreDrawnInColour)
 {
     // The picker, and the emoticons it lacks: clock, pig, microphone, pointing up, OK, clapping.
-    const QString all = QString::fromUtf16(kPicker, std::size(kPicker))
-                      + ofCodePoints({0xE026, 0xE10B, 0xE03C, 0xE00F, 0xE420, 0xE41F});
+    const QString all = QString::fromUtf16(kPicker, std::size(kPicker)) +
+                        ofCodePoints({0xE026, 0xE10B, 0xE03C, 0xE00F, 0xE420, 0xE41F});
     for (QChar c : all)
         EXPECT_TRUE(drawsInColour(emojiDisplayText(QString(c)))) << std::hex << int(c.unicode());
 }
@@ -95,8 +95,7 @@ TEST_F(EmojiMapping, OtherTextIsLeftAlone)
 {
     const QString text = QStringLiteral("普通文字 plain \U0001F600 ") + QChar(0xE999);
     EXPECT_EQ(emojiDisplayText(text), text);
-    EXPECT_EQ(emojiDisplayText(QStringLiteral("a") + QChar(0xE415) + "b"),
-              QStringLiteral("a\U0001F604b"));
+    EXPECT_EQ(emojiDisplayText(QStringLiteral("a") + QChar(0xE415) + "b"), QStringLiteral("a\U0001F604b"));
 }
 
 TEST_F(EmojiMapping, ALabelMeasuresAndDrawsTheStandardEmojiAndKeepsItsText)

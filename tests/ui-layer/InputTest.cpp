@@ -1,9 +1,9 @@
 // Touch routing through the window: the pan recogniser, buttons, the responder chain.
+#include "Clock.h"
+#include "GuiApp.h"
 #include "controls/Button.h"
 #include "text/Label.h"
 #include "views/Gesture.h"
-#include "Clock.h"
-#include "GuiApp.h"
 #include "views/ViewController.h"
 #include "views/Window.h"
 
@@ -44,7 +44,8 @@ protected:
         container->addGestureRecognizer(pan);
         button = Button::buttonWithType(ButtonType::Custom);
         button->setFrame(QRectF(100, 100, 50, 50));
-        button->addTarget(this, [this](Control*) { ++taps; }, ControlEventTouchUpInside);
+        button->addTarget(
+            this, [this](Control*) { ++taps; }, ControlEventTouchUpInside);
         container->addSubview(button);
     }
     ScopedManualClock time;
@@ -78,7 +79,7 @@ TEST_F(InputTest, PanBeginsPastTheThresholdWithTheThresholdInItsTranslation)
 TEST_F(InputTest, ATouchThatNeverPassesTheThresholdSendsNothing)
 {
     window->touchBegan({400, 300}, 0);
-    window->touchMoved({407, 307}, 0.01);  // 9.9 points
+    window->touchMoved({407, 307}, 0.01); // 9.9 points
     window->touchEnded({407, 307}, 0.02);
     EXPECT_TRUE(events.empty());
 }
@@ -109,7 +110,7 @@ TEST_F(InputTest, RecognisingCancelsTheTouchesOfTheViewUnderneath)
 TEST_F(InputTest, ButtonFiresOnTouchUpInsideWithinTheSlopMargin)
 {
     struct Case {
-        QPointF release;  // in the button's coordinates; the touch moves there in small steps off-axis
+        QPointF release; // in the button's coordinates; the touch moves there in small steps off-axis
         int taps;
     };
     container->removeGestureRecognizer(pan.get());
@@ -145,7 +146,9 @@ TEST_F(InputTest, RecognisersComeFromTheHitViewsAncestorsNotFromBounds)
     // A panel lying left of the container (outside its bounds) still drags the container.
     auto panel = std::make_shared<View>(QRectF(-222, 0, 477, 768));
     container->addSubview(panel);
-    auto router = [this, panel](const QPointF& p) { return panel->hitTest(panel->convertPointFromView(p, nullptr), nullptr); };
+    auto router = [this, panel](const QPointF& p) {
+        return panel->hitTest(panel->convertPointFromView(p, nullptr), nullptr);
+    };
     EXPECT_EQ(window->hitTest({100, 300}, nullptr), window) << "plain hit testing does not reach it";
     // Route as the root layout does: a subclass override, here through a custom window view.
     class RoutingView : public View {

@@ -31,7 +31,8 @@ protected:
         window->makeKeyAndVisible();
         below = Button::buttonWithType(ButtonType::Custom);
         below->setFrame(QRectF(0, 0, 1024, 768));
-        below->addTarget(this, [this](Control*) { ++belowTaps; }, ControlEventTouchUpInside);
+        below->addTarget(
+            this, [this](Control*) { ++belowTaps; }, ControlEventTouchUpInside);
         window->addSubview(below);
     }
     void tap(const QPointF& at)
@@ -162,7 +163,8 @@ TEST_F(Presentation, FormSheetWithANavigationInsideIsDismissedFromAPushedControl
     second->navigationItem().setRightBarButtonItem(item);
     nav->pushViewController(second, true);
     time.clock.advance(NavigationController::kSlideDuration + 0.05);
-    EXPECT_EQ(log, (std::vector<QString>{"first willDisappear", "second willAppear", "first didDisappear", "second didAppear"}));
+    EXPECT_EQ(log, (std::vector<QString>{"first willDisappear", "second willAppear", "first didDisappear",
+                                         "second didAppear"}));
     EXPECT_FALSE(nav->backButton()->isHidden());
     EXPECT_FALSE(nav->rightButton()->isHidden());
     second->navigationItem().setTitle(QStringLiteral("页面标题"));
@@ -174,7 +176,8 @@ TEST_F(Presentation, FormSheetWithANavigationInsideIsDismissedFromAPushedControl
     log.clear();
     tap(centreOf(*nav->backButton()));
     time.clock.advance(NavigationController::kSlideDuration + 0.05);
-    EXPECT_EQ(log, (std::vector<QString>{"second willDisappear", "first willAppear", "second didDisappear", "first didAppear"}));
+    EXPECT_EQ(log, (std::vector<QString>{"second willDisappear", "first willAppear", "second didDisappear",
+                                         "first didAppear"}));
     EXPECT_EQ(nav->titleLabel()->text(), QStringLiteral("设置"));
 
     // Dismissed from a controller pushed inside: the whole sheet goes.

@@ -54,7 +54,7 @@ TEST_F(TextTest, CharacterWrapFillsLinesWordWrapBreaksBetweenWords)
 TEST_F(TextTest, HeightIsCappedAtTheLinesThatFitTheLimit)
 {
     const Font f = Font::systemFontOfSize(18);
-    const QString cjk = QString::fromUtf8("测试文字") .repeated(200);
+    const QString cjk = QString::fromUtf8("测试文字").repeated(200);
     const double lh = f.lineHeight();
     const QSizeF unlimited = sizeWithFont(cjk, f, QSizeF(288, 1e6), LineBreakMode::CharacterWrap);
     const QSizeF capped = sizeWithFont(cjk, f, QSizeF(288, 1000), LineBreakMode::CharacterWrap);
@@ -175,9 +175,9 @@ QImage drawn(const ImagePtr& image, const QSize& size)
 TEST_F(TextTest, StretchableImagesKeepCapsAndStretchTheOnePixel)
 {
     const QImage caps = drawn(grid()->stretchableImageWithLeftCapWidth(1, 1), QSize(30, 20));
-    EXPECT_EQ(caps.pixel(0, 0), qRgb(40, 40, 0));       // left-top cap kept
-    EXPECT_EQ(caps.pixel(29, 19), qRgb(200, 200, 0));   // right-bottom cap (width - left - 1 = 1)
-    EXPECT_EQ(caps.pixel(15, 10), qRgb(120, 120, 0));   // the stretched middle pixel
+    EXPECT_EQ(caps.pixel(0, 0), qRgb(40, 40, 0));     // left-top cap kept
+    EXPECT_EQ(caps.pixel(29, 19), qRgb(200, 200, 0)); // right-bottom cap (width - left - 1 = 1)
+    EXPECT_EQ(caps.pixel(15, 10), qRgb(120, 120, 0)); // the stretched middle pixel
     EXPECT_EQ(caps.pixel(15, 0), qRgb(120, 40, 0));
     // A left cap of 0 scales the whole width: the left column no longer stays 1 pixel wide.
     const QImage scaledWidth = drawn(grid()->stretchableImageWithLeftCapWidth(0, 1), QSize(30, 20));

@@ -50,7 +50,7 @@ TEST(HitTest, TopmostFirstAndSubviewsOutsideTheParentAreNotReached)
     auto holder = make({0, 0, 100, 100});
     auto lower = make({10, 10, 50, 50});
     auto upper = make({30, 30, 50, 50});
-    auto outside = make({200, 0, 50, 50});  // draws outside holder, takes no touches there
+    auto outside = make({200, 0, 50, 50}); // draws outside holder, takes no touches there
     root->addSubview(holder);
     holder->addSubview(lower);
     holder->addSubview(upper);
@@ -147,9 +147,10 @@ TEST(Autoresizing, SharesTheChangeAmongFlexiblePartsByTheirSizes)
     struct Case {
         const char* name;
         unsigned mask;
-        QRectF expected;  // child (100, 50, 200, 100) in a 1000 x 500 parent grown to 1200 x 700
+        QRectF expected; // child (100, 50, 200, 100) in a 1000 x 500 parent grown to 1200 x 700
     };
     const Case cases[] = {
+        // clang-format off
         {"none", AutoresizingNone, {100, 50, 200, 100}},
         {"width", AutoresizingFlexibleWidth, {100, 50, 400, 100}},
         {"left margin", AutoresizingFlexibleLeftMargin, {300, 50, 200, 100}},
@@ -162,6 +163,7 @@ TEST(Autoresizing, SharesTheChangeAmongFlexiblePartsByTheirSizes)
         {"height", AutoresizingFlexibleHeight, {100, 50, 200, 300}},
         {"top margin", AutoresizingFlexibleTopMargin, {100, 250, 200, 100}},
         {"width and height", AutoresizingFlexibleWidth | AutoresizingFlexibleHeight, {100, 50, 400, 300}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         auto parent = make({0, 0, 1000, 500});
@@ -200,8 +202,8 @@ TEST(Conversion, BetweenAnyTwoViewsWithBoundsOrigins)
 {
     auto root = make({0, 0, 1000, 1000});
     auto scroller = make({100, 100, 300, 300});
-    scroller->setBounds({0, 250, 300, 300});  // scrolled down by 250
-    auto content = make({10, 240, 50, 50});   // lies at y -10 on screen relative to the scroller
+    scroller->setBounds({0, 250, 300, 300}); // scrolled down by 250
+    auto content = make({10, 240, 50, 50});  // lies at y -10 on screen relative to the scroller
     auto other = make({500, 0, 100, 100});
     root->addSubview(scroller);
     scroller->addSubview(content);

@@ -16,6 +16,7 @@ struct ReadCase {
 TEST(ServiceDate, ReadsTheServiceFormLenientlyAndHonoursTheOffset)
 {
     const ReadCase cases[] = {
+        // clang-format off
         {"Fri Dec 18 10:32:05 +0800 2026", kInstant},
         {"Tue Dec 18 10:32:05 +0800 2026", kInstant},      // weekday that does not match
         {"fri dec 18 10:32:05 +0800 2026", kInstant},      // letter case
@@ -25,6 +26,7 @@ TEST(ServiceDate, ReadsTheServiceFormLenientlyAndHonoursTheOffset)
         {"Fri Dec 18 10:32:05 GMT+08:00 2026", kInstant},
         {"Fri Dec 18 02:32:05 +0000 2026", kInstant},
         {"Thu Dec 17 21:02:05 -0530 2026", kInstant},
+        // clang-format on
     };
     for (const ReadCase& c : cases) {
         const auto date = kit::parseServiceDate(QString::fromUtf8(c.text));
@@ -35,9 +37,11 @@ TEST(ServiceDate, ReadsTheServiceFormLenientlyAndHonoursTheOffset)
 
 TEST(ServiceDate, UnreadableTextGivesNoDate)
 {
+    // clang-format off
     for (const char* text : {"", "   ", "garbage", "Fri Dec 40 10:32:05 +0800 2026",
                              "Fri Dec 18 25:32:05 +0800 2026", "Fri Dec 18 10:32:05 +0800 2026 tail",
                              "2026-12-18 10:32:05"}) {
+        // clang-format on
         EXPECT_FALSE(kit::parseServiceDate(QString::fromUtf8(text)).has_value()) << text;
     }
 }

@@ -1,8 +1,8 @@
 #include "core/util.h"
 
 #include <QColor>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -26,12 +26,14 @@ TEST(ImageWithMaxLength, ScaledSizeKeepsTheSidesRatio)
         float width;
         float height;
     } const cases[] = {
+        // clang-format off
         {{3000, 1000}, 1600, 1600, 533.3333f},
         {{1000, 3000}, 1600, 533.3333f, 1600},
         {{4000, 3000}, 1600, 1600, 1200},
         {{1600, 1600}, 1600, 1600, 1600},
         {{2000, 2000}, 1600, 1600, 1600},
         {{1599, 1600}, 1600, 1599, 1600},
+        // clang-format on
         {{1600, 900}, 1600, 1600, 900},
     };
     for (const Case& c : cases) {

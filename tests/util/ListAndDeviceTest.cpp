@@ -21,7 +21,8 @@ TEST(GetItemsLastId, ReadsTheLastRecordsIdAsTheServiceNumber)
 
 TEST(AppUtil, NewUuidStringsHaveThePlatformFormAndDiffer)
 {
-    static const QRegularExpression form("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$");
+    static const QRegularExpression form(
+        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$");
     const QString a = AppUtil::stringWithNewUUID();
     EXPECT_TRUE(form.match(a).hasMatch()) << a.toStdString();
     EXPECT_NE(a, AppUtil::stringWithNewUUID());

@@ -115,6 +115,7 @@ TEST(Emoticons, OnePassGivesWhatTheCodesOneAfterTheOtherGive)
 TEST(CalculateTextNumber, ThreeByteUnitsCountOneEverythingElseHalfRoundedUp)
 {
     const std::pair<QString, int> cases[] = {
+        // clang-format off
         {u(""), 0},
         {u("a"), 1},
         {u("abc"), 2},
@@ -128,6 +129,7 @@ TEST(CalculateTextNumber, ThreeByteUnitsCountOneEverythingElseHalfRoundedUp)
         {u("😀😀a"), 3},
         {ch(0xD83D) + "a", 1},                 // a lone surrogate counts half, not as U+FFFD
         {ch(0xDE00) + u("中"), 2},
+        // clang-format on
     };
     for (const auto& [text, count] : cases)
         EXPECT_EQ(calculateTextNumber(text), count) << text.toStdString();

@@ -68,8 +68,10 @@ TEST(ConvertToTime, UnreadableTextShowsTheReferenceDate)
 
 TEST(ConvertToTime, FormatsPassThroughTheLocalisationTable)
 {
+    // clang-format off
     kit::setLocalizationTable({{QString::fromUtf8("%d分钟前"), "%d min ago"},
                                {QString::fromUtf8("'今天'HH:mm"), "'today' HH:mm"}});
+    // clang-format on
     const QString minutes = timeText("Fri Dec 18 10:30:05 +0800 2026");
     const QString today = timeText("Fri Dec 18 09:00:00 +0800 2026");
     const QString lastYear = timeText("Wed Dec 31 23:59:00 +0800 2025");

@@ -5,17 +5,17 @@
 #include "AppSession.h"
 #include "TestSteps.h"
 
-#include "shell/CorvaneHDAppDelegate.h"
-#include "timelines/HomeTimeLineViewController.h"
-#include "detail/ImageViewerViewController.h"
-#include "compose/NewWeiboViewController.h"
-#include "people/ProfileWeiboViewController.h"
-#include "shell/RootViewController.h"
-#include "shell/StackScrollViewController.h"
-#include "detail/StackedWebPageViewerController.h"
 #include "TempHome.h"
+#include "compose/NewWeiboViewController.h"
+#include "detail/ImageViewerViewController.h"
+#include "detail/StackedWebPageViewerController.h"
 #include "detail/WebPageViewerController.h"
 #include "detail/WeiboDetailViewController.h"
+#include "people/ProfileWeiboViewController.h"
+#include "shell/CorvaneHDAppDelegate.h"
+#include "shell/RootViewController.h"
+#include "shell/StackScrollViewController.h"
+#include "timelines/HomeTimeLineViewController.h"
 
 #include "images/Image.h"
 #include "presentation/MessageCenter.h"
@@ -60,13 +60,16 @@ protected:
     // refreshes the home timeline so the post is its first row.
     std::shared_ptr<HomeTimeLineViewController> homeWithNewPost(const QString& text, bool withPicture)
     {
-        auto client = e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword));
-        const auto reply = withPicture ? client->postMultipart(QStringLiteral("statuses/upload.xml"), {{"status", text}}, jpeg())
-                                       : client->post(QStringLiteral("statuses/update.xml"), {{"status", text}});
+        auto client = e2e::clientFor(QString::fromLatin1(servicetest::kDemoLogin),
+                                     QString::fromLatin1(servicetest::kDemoPassword));
+        const auto reply =
+            withPicture ? client->postMultipart(QStringLiteral("statuses/upload.xml"), {{"status", text}}, jpeg())
+                        : client->post(QStringLiteral("statuses/update.xml"), {{"status", text}});
         EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
         app.launch();
         app.advance(0.21);
-        if (!e2e::loginThroughPanel(app, QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword)))
+        if (!e2e::loginThroughPanel(app, QString::fromLatin1(servicetest::kDemoLogin),
+                                    QString::fromLatin1(servicetest::kDemoPassword)))
             return nullptr;
         auto home = app.panel<HomeTimeLineViewController>();
         app.settle(200);
@@ -122,8 +125,9 @@ TEST_F(Detail, TappedRowOpensThePageWithPictureAndCountsAndThePictureOpensTheVie
 
     // The picture arrives and the rows move below the page that grew with it.
     ASSERT_TRUE(app.waitFor([&] {
-        return run(web, QStringLiteral("(function(){var i=document.getElementById('img_weibo');"
-                                       "return !!i && i.complete && i.naturalWidth > 0 && i.style.display == 'block';})()"))
+        return run(web,
+                   QStringLiteral("(function(){var i=document.getElementById('img_weibo');"
+                                  "return !!i && i.complete && i.naturalWidth > 0 && i.style.display == 'block';})()"))
             .toBool();
     }));
     app.settle(200);
@@ -131,7 +135,9 @@ TEST_F(Detail, TappedRowOpensThePageWithPictureAndCountsAndThePictureOpensTheVie
     EXPECT_GT(pageHeight, 240);
     EXPECT_EQ(detail->headerView()->frame().height(), pageHeight);
     ASSERT_TRUE(app.waitFor([&] {
-        return run(web, QStringLiteral("document.getElementById('div_crnum').innerHTML")).toString().contains(QStringLiteral("评论(0)"));
+        return run(web, QStringLiteral("document.getElementById('div_crnum').innerHTML"))
+            .toString()
+            .contains(QStringLiteral("评论(0)"));
     }));
 
     const QString artifacts = QStringLiteral(CORVANE_BINARY_DIR "/artifacts");
@@ -170,7 +176,9 @@ TEST_F(Detail, LinksOfThePageAndNothingElse)
     kit::WebView& web = *detail->webView();
 
     // The post's text is text.
-    EXPECT_TRUE(run(web, QStringLiteral("document.querySelector('.content').textContent")).toString().contains(QStringLiteral("<script>")));
+    EXPECT_TRUE(run(web, QStringLiteral("document.querySelector('.content').textContent"))
+                    .toString()
+                    .contains(QStringLiteral("<script>")));
     EXPECT_FALSE(run(web, QStringLiteral("typeof window.owned != 'undefined'")).toBool());
     EXPECT_EQ(run(web, QStringLiteral("document.querySelectorAll('.content img, .content script').length")).toInt(), 0);
     // No local file is read from the page.
@@ -179,10 +187,11 @@ TEST_F(Detail, LinksOfThePageAndNothingElse)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("page-secret");
     file.close();
-    const QString read = run(web, QStringLiteral("(function(){try{var x=new XMLHttpRequest();x.open('GET','%1',false);x.send();"
-                                                 "return x.responseText;}catch(e){return 'refused';}})()")
-                                      .arg(QUrl::fromLocalFile(secret).toString()))
-                             .toString();
+    const QString read =
+        run(web, QStringLiteral("(function(){try{var x=new XMLHttpRequest();x.open('GET','%1',false);x.send();"
+                                "return x.responseText;}catch(e){return 'refused';}})()")
+                     .arg(QUrl::fromLocalFile(secret).toString()))
+            .toString();
     EXPECT_FALSE(read.contains(QLatin1String("page-secret")));
 
     // A profile link opens the profile of the name it carries; a topic or any other web link opens
@@ -207,9 +216,8 @@ TEST_F(Detail, LinksOfThePageAndNothingElse)
     ASSERT_TRUE(app.waitFor([&] { return viewer->navigationItem().title() == QStringLiteral("话题"); }));
 
     // The counts' links: comment (with the detail as invoker) and repost.
-    ASSERT_TRUE(app.waitFor([&] {
-        return run(web, QStringLiteral("!!document.querySelector(\"a[href^='comment']\")")).toBool();
-    }));
+    ASSERT_TRUE(app.waitFor(
+        [&] { return run(web, QStringLiteral("!!document.querySelector(\"a[href^='comment']\")")).toBool(); }));
     click(web, QStringLiteral("a[href^='comment']"));
     NewWeiboViewController& compose = *root().newWeiboViewController();
     EXPECT_TRUE(root().isShowingNewWeiboPanel());
@@ -234,8 +242,11 @@ TEST_F(Detail, CommentFavouriteAndDeleteOfOnesOwnPost)
     EXPECT_TRUE(detail->items().isEmpty());
 
     // A comment sent for the detail shows in its list after the compose panel's notice.
-    auto client = e2e::clientFor(QString::fromLatin1(servicetest::kFriendLogin), QString::fromLatin1(servicetest::kFriendPassword));
-    ASSERT_EQ(client->post(QStringLiteral("statuses/comment.xml"), {{"id", id}, {"comment", QStringLiteral("好评论")}}).status, 200);
+    auto client = e2e::clientFor(QString::fromLatin1(servicetest::kFriendLogin),
+                                 QString::fromLatin1(servicetest::kFriendPassword));
+    ASSERT_EQ(client->post(QStringLiteral("statuses/comment.xml"), {{"id", id}, {"comment", QStringLiteral("好评论")}})
+                  .status,
+              200);
     detail->onCommentSuccessfully();
     ASSERT_TRUE(app.waitFor([&] { return !detail->isReloading() && detail->items().size() == 1; }));
     EXPECT_EQ(kit::str(detail->items().first().toMap(), QStringLiteral("text")), QStringLiteral("好评论"));
@@ -247,7 +258,8 @@ TEST_F(Detail, CommentFavouriteAndDeleteOfOnesOwnPost)
     EXPECT_TRUE(detail->isWeiboFavorited());
     ASSERT_TRUE(app.waitFor([&] { return messages.currentMessage() == QStringLiteral("微博收藏成功！"); }));
     messages.reset();
-    ASSERT_TRUE(e2e::service().addFault(QStringLiteral("favorites/destroy/%1.xml").arg(id), QStringLiteral("error"), 1, 500));
+    ASSERT_TRUE(
+        e2e::service().addFault(QStringLiteral("favorites/destroy/%1.xml").arg(id), QStringLiteral("error"), 1, 500));
     const kit::ImagePtr favImage = detail->favButton()->imageForState(kit::ControlStateNormal);
     app.tapView(*detail->favButton());
     EXPECT_FALSE(detail->isWeiboFavorited());
@@ -262,7 +274,8 @@ TEST_F(Detail, CommentFavouriteAndDeleteOfOnesOwnPost)
     ASSERT_EQ(detail->moreActionSheet()->numberOfButtons(), 2);
     app.tapView(*detail->moreActionSheet()->buttonAtIndex(1));
     ASSERT_TRUE(app.waitFor([&] { return messages.currentMessage() == QStringLiteral("微博删除成功！"); }));
-    const auto timeline = client->get(QStringLiteral("statuses/user_timeline.xml"), {{"user_id", QString::fromLatin1(servicetest::kDemoAccountId)}});
+    const auto timeline = client->get(QStringLiteral("statuses/user_timeline.xml"),
+                                      {{"user_id", QString::fromLatin1(servicetest::kDemoAccountId)}});
     EXPECT_FALSE(e2e::statusIds(timeline.body).contains(id));
     // The menu reopens its entry 0.2 s later as a new stack: the detail is gone.
     app.advance(0.25);
@@ -271,10 +284,12 @@ TEST_F(Detail, CommentFavouriteAndDeleteOfOnesOwnPost)
 
 TEST_F(Detail, SomeoneElsesPostOffersNoDelete)
 {
-    auto client = e2e::clientFor(QString::fromLatin1(servicetest::kFriendLogin), QString::fromLatin1(servicetest::kFriendPassword));
+    auto client = e2e::clientFor(QString::fromLatin1(servicetest::kFriendLogin),
+                                 QString::fromLatin1(servicetest::kFriendPassword));
     app.launch();
     app.advance(0.21);
-    ASSERT_TRUE(e2e::loginThroughPanel(app, QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword)));
+    ASSERT_TRUE(e2e::loginThroughPanel(app, QString::fromLatin1(servicetest::kDemoLogin),
+                                       QString::fromLatin1(servicetest::kDemoPassword)));
     auto home = app.panel<HomeTimeLineViewController>();
     ASSERT_TRUE(home);
     int row = -1;
@@ -302,7 +317,8 @@ TEST_F(Detail, WebViewersShowPagesAndOfferAppStoreLinksOutside)
 {
     app.launch();
     app.advance(0.21);
-    ASSERT_TRUE(e2e::loginThroughPanel(app, QString::fromLatin1(servicetest::kDemoLogin), QString::fromLatin1(servicetest::kDemoPassword)));
+    ASSERT_TRUE(e2e::loginThroughPanel(app, QString::fromLatin1(servicetest::kDemoLogin),
+                                       QString::fromLatin1(servicetest::kDemoPassword)));
     auto home = app.panel<HomeTimeLineViewController>();
     ASSERT_TRUE(home);
 

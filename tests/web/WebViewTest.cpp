@@ -3,21 +3,21 @@
 // no local file read from a page, and certificates trusted only when they are the configured one.
 #include "WebEnginePeer.h"
 
-#include "net/TlsTrust.h"
 #include "StandInProcess.h"
 #include "TempHome.h"
-#include "web/WebView.h"
-#include "views/Window.h"
 #include "WindowHost.h"
+#include "net/TlsTrust.h"
+#include "views/Window.h"
+#include "web/WebView.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QWheelEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,7 +108,8 @@ TEST(WebEngine, StartsWithTheFirstPageAndSharesOneProfile)
 TEST(WebEngine, ScriptResultsReachOnlyLiveViews)
 {
     Page page;
-    ASSERT_TRUE(page.load(QStringLiteral("<!DOCTYPE html><html><head><title>标题</title></head><body>x</body></html>")));
+    ASSERT_TRUE(
+        page.load(QStringLiteral("<!DOCTYPE html><html><head><title>标题</title></head><body>x</body></html>")));
     EXPECT_EQ(page.run(QStringLiteral("document.title")).toString(), QStringLiteral("标题"));
 
     // Asked, then the view goes before the answer: nothing is delivered.
@@ -129,16 +130,18 @@ TEST(WebEngine, EveryTopLevelClickMeetsTheNavigationCheck)
     kit::qt::installWebViews();
     Page page;
     // The markup itself (a data: address) and the frame's inline document pass; nothing else.
-    page.recorder.allow = [](const QUrl& url) { return url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String("about"); };
-    ASSERT_TRUE(page.load(QStringLiteral(
-        "<!DOCTYPE html><body><script>window.marker = 'still here';</script>"
-        "<a id='pic' href='viewpic://http://127.0.0.1:9/pic/large/a.jpg'>p</a>"
-        "<a id='comment' href='comment://'>c</a>"
-        "<a id='myweb' href='myweb:refreshHeight'>m</a>"
-        "<a id='http' href='http://127.0.0.1:9/n/%E5%90%8D'>h</a>"
-        "<a id='https' href='https://127.0.0.1:9/x'>s</a>"
-        "<iframe id='frame' srcdoc='&lt;a id=in href=\"http://127.0.0.1:9/in\"&gt;i&lt;/a&gt;'></iframe>"
-        "</body>")));
+    page.recorder.allow = [](const QUrl& url) {
+        return url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String("about");
+    };
+    ASSERT_TRUE(page.load(
+        QStringLiteral("<!DOCTYPE html><body><script>window.marker = 'still here';</script>"
+                       "<a id='pic' href='viewpic://http://127.0.0.1:9/pic/large/a.jpg'>p</a>"
+                       "<a id='comment' href='comment://'>c</a>"
+                       "<a id='myweb' href='myweb:refreshHeight'>m</a>"
+                       "<a id='http' href='http://127.0.0.1:9/n/%E5%90%8D'>h</a>"
+                       "<a id='https' href='https://127.0.0.1:9/x'>s</a>"
+                       "<iframe id='frame' srcdoc='&lt;a id=in href=\"http://127.0.0.1:9/in\"&gt;i&lt;/a&gt;'></iframe>"
+                       "</body>")));
     // The page's own first load passed the check too.
     ASSERT_FALSE(page.recorder.seen.empty());
 
@@ -177,10 +180,10 @@ TEST(WebEngine, APageReadsNoLocalFile)
     ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
     secret.write("secret-content");
     secret.close();
-    const QVariant read = page.run(QStringLiteral(
-        "(function(){ try { var x = new XMLHttpRequest(); x.open('GET', '%1', false); x.send();"
-        " return x.responseText; } catch (e) { return 'refused'; } })()")
-                                       .arg(QUrl::fromLocalFile(path).toString()));
+    const QVariant read =
+        page.run(QStringLiteral("(function(){ try { var x = new XMLHttpRequest(); x.open('GET', '%1', false); x.send();"
+                                " return x.responseText; } catch (e) { return 'refused'; } })()")
+                     .arg(QUrl::fromLocalFile(path).toString()));
     EXPECT_FALSE(read.toString().contains(QLatin1String("secret-content")));
 }
 
@@ -230,10 +233,12 @@ TEST(WebEngine, ATapOnTheWindowClicksThePageAndTheWheelScrollsIt)
     page.view->setFrame(QRectF(100, 100, 400, 300));
     window->addSubview(page.view);
     page.recorder.allow = [](const QUrl& url) { return url.scheme() == QLatin1String("data"); };
-    ASSERT_TRUE(page.load(QStringLiteral("<!DOCTYPE html><body style='margin:0'>"
-                                         "<a href='comment://' style='display:block;width:400px;height:3000px'>x</a></body>")));
+    ASSERT_TRUE(
+        page.load(QStringLiteral("<!DOCTYPE html><body style='margin:0'>"
+                                 "<a href='comment://' style='display:block;width:400px;height:3000px'>x</a></body>")));
     host.syncScene();
-    ASSERT_TRUE(waitFor([&] { return page.run(QStringLiteral("document.readyState")).toString() == QLatin1String("complete"); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return page.run(QStringLiteral("document.readyState")).toString() == QLatin1String("complete"); }));
     waitFor([] { return false; }, 300);
     const size_t before = page.recorder.seen.size();
     window->touchBegan(QPointF(300, 250), 0);

@@ -70,8 +70,8 @@ QByteArray formEncode(const OAuthParameters& parameters)
     return out;
 }
 
-OAuthMutableURLRequest::OAuthMutableURLRequest(const QUrl& url, const OAuthConsumer& consumer,
-                                               const OAuthToken& token, const QString& realm)
+OAuthMutableURLRequest::OAuthMutableURLRequest(const QUrl& url, const OAuthConsumer& consumer, const OAuthToken& token,
+                                               const QString& realm)
     : UrlRequest(url), m_consumer(consumer), m_token(token), m_realm(realm)
 {
     setCachePolicy(CachePolicy::ReloadIgnoringLocalCacheData);

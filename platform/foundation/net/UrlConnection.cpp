@@ -239,10 +239,7 @@ void UrlConnection::cancel()
     d->release();
 }
 
-QString UrlConnection::description() const
-{
-    return QStringLiteral("<UrlConnection 0x%1>").arg(quintptr(this), 0, 16);
-}
+QString UrlConnection::description() const { return QStringLiteral("<UrlConnection 0x%1>").arg(quintptr(this), 0, 16); }
 
 void UrlConnection::start(const UrlRequest& request)
 {
@@ -299,45 +296,53 @@ void UrlConnection::start(const UrlRequest& request)
 
     // Queued, so that no event can reach the delegate inside this constructor.
     const std::weak_ptr<State> weak = d;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [weak] {
-        const auto state = weak.lock();
-        if (!state || !state->live())
-            return;
-        state->respondOnce();
-        state->deliverAvailableData();
-    }, Qt::QueuedConnection);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [weak] {
-        const auto state = weak.lock();
-        if (!state || !state->live() || !state->reply)
-            return;
-        QNetworkReply* r = state->reply;
-        if (transferCompleted(r)) {
+    QObject::connect(
+        reply, &QNetworkReply::readyRead, reply,
+        [weak] {
+            const auto state = weak.lock();
+            if (!state || !state->live())
+                return;
             state->respondOnce();
             state->deliverAvailableData();
-            if (!state->live())
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply,
+        [weak] {
+            const auto state = weak.lock();
+            if (!state || !state->live() || !state->reply)
                 return;
-            state->done = true;
-            QObject::disconnect(state->authConnection);
-            state->delegate->connectionDidFinishLoading(state->owner);
-        } else {
-            const NetError error = transportError(r);
-            state->done = true;
-            QObject::disconnect(state->authConnection);
-            state->delegate->didFailWithError(state->owner, error);
-        }
-    }, Qt::QueuedConnection);
+            QNetworkReply* r = state->reply;
+            if (transferCompleted(r)) {
+                state->respondOnce();
+                state->deliverAvailableData();
+                if (!state->live())
+                    return;
+                state->done = true;
+                QObject::disconnect(state->authConnection);
+                state->delegate->connectionDidFinishLoading(state->owner);
+            } else {
+                const NetError error = transportError(r);
+                state->done = true;
+                QObject::disconnect(state->authConnection);
+                state->delegate->didFailWithError(state->owner, error);
+            }
+        },
+        Qt::QueuedConnection);
     // Must be answered synchronously: Qt reads the credential when the slot returns.
-    d->authConnection = QObject::connect(reply->manager(), &QNetworkAccessManager::authenticationRequired, reply,
-                                         [weak](QNetworkReply* asking, QAuthenticator* authenticator) {
-        const auto state = weak.lock();
-        if (!state || asking != state->reply)
-            return;
-        AuthenticationChallenge challenge(authenticator, state->challenges++, asking->url().scheme().toLower());
-        if (state->live())
-            state->delegate->didReceiveAuthenticationChallenge(state->owner, challenge);
-        else
-            challenge.continueWithoutCredential();
-    }, Qt::DirectConnection);
+    d->authConnection = QObject::connect(
+        reply->manager(), &QNetworkAccessManager::authenticationRequired, reply,
+        [weak](QNetworkReply* asking, QAuthenticator* authenticator) {
+            const auto state = weak.lock();
+            if (!state || asking != state->reply)
+                return;
+            AuthenticationChallenge challenge(authenticator, state->challenges++, asking->url().scheme().toLower());
+            if (state->live())
+                state->delegate->didReceiveAuthenticationChallenge(state->owner, challenge);
+            else
+                challenge.continueWithoutCredential();
+        },
+        Qt::DirectConnection);
 }
 
 void deleteStoredCookies(const QUrl& url)

@@ -23,8 +23,8 @@ namespace kit {
 class UrlConnection;
 
 struct UrlResponse {
-    QUrl url;            // the address the reply came from (after redirects)
-    int statusCode = 0;  // HTTP status
+    QUrl url;           // the address the reply came from (after redirects)
+    int statusCode = 0; // HTTP status
     UrlRequest::HeaderList headers;
 };
 

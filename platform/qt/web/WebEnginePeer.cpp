@@ -4,13 +4,11 @@
 #include "net/TlsTrust.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QFile>
-#include <QWheelEvent>
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
-#include <QWebEnginePage>
 #include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -18,6 +16,8 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <QWheelEvent>
+#include <algorithm>
 
 namespace kit::qt {
 
@@ -146,8 +146,7 @@ private:
 };
 
 WebEnginePeer::WebEnginePeer(kit::WebView& view)
-    : WidgetPeer(new QWebEngineView)
-    , m_view(std::static_pointer_cast<kit::WebView>(view.sharedSelf()))
+    : WidgetPeer(new QWebEngineView), m_view(std::static_pointer_cast<kit::WebView>(view.sharedSelf()))
 {
     QWebEngineView* engineView = webEngineView();
     auto* page = new Page(*this, engineView);
@@ -273,9 +272,8 @@ void WebEnginePeer::update(const kit::WebView& view)
 
 void installWebViews()
 {
-    kit::WebView::setPeerFactory([](kit::WebView& view) -> std::shared_ptr<kit::NativePeer> {
-        return std::make_shared<WebEnginePeer>(view);
-    });
+    kit::WebView::setPeerFactory(
+        [](kit::WebView& view) -> std::shared_ptr<kit::NativePeer> { return std::make_shared<WebEnginePeer>(view); });
 }
 
 } // namespace kit::qt

@@ -52,7 +52,7 @@ public:
 private:
     class Page;
     std::weak_ptr<kit::WebView> m_view;
-    QSet<QUrl> m_refused;  // main-frame navigations the check refused, until their end comes
+    QSet<QUrl> m_refused; // main-frame navigations the check refused, until their end comes
     bool m_loading = false;
 };
 

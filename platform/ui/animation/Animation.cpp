@@ -81,7 +81,7 @@ void AnimationGroup::memberEnded(const std::shared_ptr<AnimationGroup>& group, b
         return;
     if (naturalEnd)
         group->report();
-    else  // removal happens inside someone's call; the news comes in a later turn
+    else // removal happens inside someone's call; the news comes in a later turn
         Clock::current().schedule(0, [group] { group->report(); });
 }
 
@@ -220,7 +220,7 @@ void View::commitAnimations()
     int live = 0;
     for (const auto& member : block.members) {
         if (!member->view)
-            continue;  // replaced or removed before the commit
+            continue; // replaced or removed before the commit
         member->duration = block.duration;
         member->curve = block.curve;
         member->start = now + block.delay;
@@ -238,4 +238,3 @@ void View::commitAnimations()
 }
 
 } // namespace kit
-

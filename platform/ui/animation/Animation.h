@@ -31,13 +31,13 @@ struct BasicAnimation {
     QVariant fromValue;
     QVariant toValue;
     double duration = 0.25;
-    double repeatCount = 0;          // 0 = once
-    bool autoreverses = false;       // plays back after each forward run (doubling its time)
+    double repeatCount = 0;    // 0 = once
+    bool autoreverses = false; // plays back after each forward run (doubling its time)
     FillMode fillMode = FillMode::Removed;
     bool removedOnCompletion = true;
-    bool additive = false;           // values add to the model value
+    bool additive = false; // values add to the model value
     AnimationCurve timingFunction = AnimationCurve::Linear;
-    std::function<void(bool finished)> didStop;  // later turn, like the block's
+    std::function<void(bool finished)> didStop; // later turn, like the block's
 
     static BasicAnimation animationWithKeyPath(const QString& keyPath)
     {

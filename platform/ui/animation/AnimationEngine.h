@@ -1,7 +1,7 @@
 #pragma once
 // Internal to the view layer: the running animations of views and the open animation blocks.
-#include "animation/Animation.h"
 #include "Clock.h"
+#include "animation/Animation.h"
 #include "views/Geometry.h"
 #include <QString>
 #include <QVariant>
@@ -32,9 +32,9 @@ struct PropertyAnimation : std::enable_shared_from_this<PropertyAnimation> {
     ~PropertyAnimation();
 
     View* view = nullptr;
-    QString key;              // block animations: the property's name; layer ones: the key given
+    QString key; // block animations: the property's name; layer ones: the key given
     int property = PropertyCenter;
-    QString keyPath;          // layer animations
+    QString keyPath; // layer animations
     QVariant from, to;
     double start = 0;
     double duration = 0.2;
@@ -46,7 +46,7 @@ struct PropertyAnimation : std::enable_shared_from_this<PropertyAnimation> {
     Clock* clock = nullptr;
     Clock::Ticket ticket = 0;
     std::shared_ptr<AnimationGroup> group;  // block animations
-    std::function<void(bool)> layerDidStop;  // layer animations
+    std::function<void(bool)> layerDidStop; // layer animations
 
     double totalDuration() const;
     // Progress 0..1 of the value from `from` to `to` at time `now`, the curve applied.
@@ -68,7 +68,7 @@ struct AnimationBlock {
     std::vector<std::shared_ptr<PropertyAnimation>> members;
 };
 
-AnimationBlock* currentAnimationBlock();  // null outside a block or while animations are off
+AnimationBlock* currentAnimationBlock(); // null outside a block or while animations are off
 
 QVariant interpolate(const QVariant& from, const QVariant& to, double progress);
 

@@ -10,7 +10,7 @@ namespace kit {
 
 namespace {
 constexpr int kSpokes = 12;
-constexpr double kStepInterval = 1.0 / 12.0;  // one turn a second
+constexpr double kStepInterval = 1.0 / 12.0; // one turn a second
 
 QSizeF sizeForStyle(ActivityIndicatorViewStyle style)
 {

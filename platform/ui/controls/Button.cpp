@@ -80,7 +80,8 @@ template <class T> T Button::lookup(const std::map<unsigned, T>& map, unsigned s
     if (auto it = map.find(state); it != map.end())
         return it->second;
     // Combined states fall back to their highlighted / disabled / selected parts, then normal.
-    for (unsigned part : {unsigned(ControlStateHighlighted), unsigned(ControlStateDisabled), unsigned(ControlStateSelected)})
+    for (unsigned part :
+         {unsigned(ControlStateHighlighted), unsigned(ControlStateDisabled), unsigned(ControlStateSelected)})
         if (state & part)
             if (auto it = map.find(part); it != map.end())
                 return it->second;

@@ -22,7 +22,7 @@ void Control::removeTarget(const void* target, unsigned controlEvents)
 
 void Control::sendActionsForControlEvents(unsigned controlEvents)
 {
-    ViewPtr keep = shared_from_this();  // an action may remove the control from its superview
+    ViewPtr keep = shared_from_this(); // an action may remove the control from its superview
     const auto targets = m_targets;
     for (const auto& t : targets)
         if (t.events & controlEvents)

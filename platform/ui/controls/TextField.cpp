@@ -18,8 +18,7 @@ TextField::PeerFactory& peerFactory()
 
 TextField* TextField::s_firstResponder = nullptr;
 
-TextField::TextField(const QRectF& frame)
-    : Control(frame), m_native(*this, *this, [this] { return isEnabled(); })
+TextField::TextField(const QRectF& frame) : Control(frame), m_native(*this, *this, [this] { return isEnabled(); })
 {
     setBackgroundColor(Color::clearColor());
     setOpaque(false);
@@ -32,10 +31,7 @@ TextField::~TextField()
     KeyboardFocus::release(this);
 }
 
-void TextField::setPeerFactory(PeerFactory factory)
-{
-    peerFactory() = std::move(factory);
-}
+void TextField::setPeerFactory(PeerFactory factory) { peerFactory() = std::move(factory); }
 
 void TextField::setText(const QString& text)
 {
@@ -184,10 +180,7 @@ void TextField::peerReturnPressed()
     resignFirstResponder();
 }
 
-ViewPtr TextField::hitTest(const QPointF& point, const Event* event)
-{
-    return m_native.hitTest(*this, point, event);
-}
+ViewPtr TextField::hitTest(const QPointF& point, const Event* event) { return m_native.hitTest(*this, point, event); }
 
 void TextField::didMoveToWindow()
 {
@@ -209,7 +202,7 @@ void TextField::drawRect(Painter& painter, const QRectF& rect)
 {
     Control::drawRect(painter, rect);
     if (peer())
-        return;  // the native editor shows the text
+        return; // the native editor shows the text
     // Without an editor (no backend) the field draws its own text, masked when secure.
     const bool placeholder = m_text.isEmpty();
     QString shown = placeholder ? m_placeholder : m_text;

@@ -33,7 +33,7 @@ std::vector<Span> spans(int imageLength, int cap, double target0, double targetL
     const double after = imageLength - cap - 1;
     double scale = 1;
     if (before + after > targetLength && before + after > 0)
-        scale = targetLength / (before + after);  // too small for the caps: shrink them together
+        scale = targetLength / (before + after); // too small for the caps: shrink them together
     const double b = before * scale, a = after * scale;
     const double middle = std::max(0.0, targetLength - b - a);
     std::vector<Span> out;
@@ -135,10 +135,7 @@ void Image::drawInRect(QPainter& p, const QRectF& rect) const
         p.setRenderHint(QPainter::SmoothPixmapTransform, oldSmooth);
 }
 
-void Image::drawAtPoint(Painter& painter, const QPointF& point) const
-{
-    drawInRect(painter, QRectF(point, size()));
-}
+void Image::drawAtPoint(Painter& painter, const QPointF& point) const { drawInRect(painter, QRectF(point, size())); }
 
 void Image::drawAsPattern(QPainter& painter, const QRectF& rect, const QPointF& origin) const
 {

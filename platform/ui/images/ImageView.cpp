@@ -46,8 +46,7 @@ QRectF ImageView::imageRect(const QSizeF& s, const QRectF& b, ContentMode mode)
         return QRectF();
     switch (mode) {
     case ContentMode::ScaleToFill:
-    case ContentMode::Redraw:
-        return b;
+    case ContentMode::Redraw: return b;
     case ContentMode::ScaleAspectFit:
     case ContentMode::ScaleAspectFill: {
         const double sx = b.width() / s.width(), sy = b.height() / s.height();
@@ -55,8 +54,7 @@ QRectF ImageView::imageRect(const QSizeF& s, const QRectF& b, ContentMode mode)
         const QSizeF d(s.width() * k, s.height() * k);
         return QRectF(b.center().x() - d.width() / 2, b.center().y() - d.height() / 2, d.width(), d.height());
     }
-    default:
-        break;
+    default: break;
     }
     double x = b.center().x() - s.width() / 2, y = b.center().y() - s.height() / 2;
     switch (mode) {
@@ -64,10 +62,22 @@ QRectF ImageView::imageRect(const QSizeF& s, const QRectF& b, ContentMode mode)
     case ContentMode::Bottom: y = b.bottom() - s.height(); break;
     case ContentMode::Left: x = b.left(); break;
     case ContentMode::Right: x = b.right() - s.width(); break;
-    case ContentMode::TopLeft: x = b.left(); y = b.top(); break;
-    case ContentMode::TopRight: x = b.right() - s.width(); y = b.top(); break;
-    case ContentMode::BottomLeft: x = b.left(); y = b.bottom() - s.height(); break;
-    case ContentMode::BottomRight: x = b.right() - s.width(); y = b.bottom() - s.height(); break;
+    case ContentMode::TopLeft:
+        x = b.left();
+        y = b.top();
+        break;
+    case ContentMode::TopRight:
+        x = b.right() - s.width();
+        y = b.top();
+        break;
+    case ContentMode::BottomLeft:
+        x = b.left();
+        y = b.bottom() - s.height();
+        break;
+    case ContentMode::BottomRight:
+        x = b.right() - s.width();
+        y = b.bottom() - s.height();
+        break;
     default: break;
     }
     return QRectF(QPointF(x, y), s);

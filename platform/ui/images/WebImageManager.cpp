@@ -224,8 +224,8 @@ struct WebImageManager::Impl {
             return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
-            const QString error = reply->error() != QNetworkReply::NoError ? reply->errorString()
-                                                                            : QStringLiteral("HTTP %1").arg(status);
+            const QString error =
+                reply->error() != QNetworkReply::NoError ? reply->errorString() : QStringLiteral("HTTP %1").arg(status);
             finishFetch(key, nullptr, error);
             return;
         }

@@ -15,9 +15,6 @@ struct IndexPath {
     friend auto operator<=>(const IndexPath&, const IndexPath&) = default;
 };
 
-inline size_t qHash(const IndexPath& path, size_t seed = 0)
-{
-    return qHashMulti(seed, path.section, path.row);
-}
+inline size_t qHash(const IndexPath& path, size_t seed = 0) { return qHashMulti(seed, path.section, path.row); }
 
 } // namespace kit

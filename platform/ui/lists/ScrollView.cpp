@@ -164,10 +164,7 @@ void ScrollView::setShowsHorizontalScrollIndicator(bool on) { m_showsHorizontalI
 
 void ScrollView::setShowsVerticalScrollIndicator(bool on) { m_showsVerticalIndicator = on; }
 
-QPointF ScrollView::minimumContentOffset() const
-{
-    return QPointF(-m_contentInset.left, -m_contentInset.top);
-}
+QPointF ScrollView::minimumContentOffset() const { return QPointF(-m_contentInset.left, -m_contentInset.top); }
 
 QPointF ScrollView::maximumContentOffset() const
 {
@@ -179,14 +176,14 @@ QPointF ScrollView::maximumContentOffset() const
 
 bool ScrollView::canScrollVertically() const
 {
-    return m_alwaysBounceVertical
-        || m_contentSize.height() + m_contentInset.top + m_contentInset.bottom > bounds().height();
+    return m_alwaysBounceVertical ||
+           m_contentSize.height() + m_contentInset.top + m_contentInset.bottom > bounds().height();
 }
 
 bool ScrollView::canScrollHorizontally() const
 {
-    return m_alwaysBounceHorizontal
-        || m_contentSize.width() + m_contentInset.left + m_contentInset.right > bounds().width();
+    return m_alwaysBounceHorizontal ||
+           m_contentSize.width() + m_contentInset.left + m_contentInset.right > bounds().width();
 }
 
 bool ScrollView::isPastAnEdge() const

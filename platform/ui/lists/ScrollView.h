@@ -4,8 +4,8 @@
 // springs back on release), a flick decelerates, and the mouse wheel scrolls. Motion after a
 // release runs on kit::Clock, so a ManualClock steps it exactly. The delegate hears of every
 // offset change, whatever caused it. Clips its content by default.
-#include "views/Geometry.h"
 #include "Timer.h"
+#include "views/Geometry.h"
 #include "views/View.h"
 #include <memory>
 
@@ -77,7 +77,7 @@ public:
     bool showsVerticalScrollIndicator() const { return m_showsVerticalIndicator; }
     void setShowsVerticalScrollIndicator(bool on);
 
-    bool isTracking() const { return m_tracking; }  // a touch is down on the content
+    bool isTracking() const { return m_tracking; } // a touch is down on the content
     bool isDragging() const { return m_dragging; }
     bool isDecelerating() const { return m_motion == Motion::Decelerate; }
 

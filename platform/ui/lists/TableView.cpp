@@ -44,10 +44,7 @@ void TableView::setDelegate(TableViewDelegate* delegate)
     ScrollView::setDelegate(delegate);
 }
 
-void TableView::setRowHeight(double height)
-{
-    m_rowHeight = height;
-}
+void TableView::setRowHeight(double height) { m_rowHeight = height; }
 
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style)
 {
@@ -98,8 +95,8 @@ void TableView::layoutSectionHeaders()
             continue;
         const QRectF area = rectForHeaderInSection(s);
         const double height = section.headerLabel->font().lineHeight() + 2;
-        section.headerLabel->setFrame(QRectF(inset + 10, area.bottom() - height - 6,
-                                             std::max(0.0, area.width() - 2 * inset - 20), height));
+        section.headerLabel->setFrame(
+            QRectF(inset + 10, area.bottom() - height - 6, std::max(0.0, area.width() - 2 * inset - 20), height));
     }
 }
 

@@ -10,10 +10,10 @@
 // A tap selects a row (highlighted after a short delay while the finger is down, selected and
 // reported on touch-up when no drag began); a drag cancels it. Subviews added by others (a pull
 // header at a negative y) sit in content coordinates and scroll with the rows.
+#include "Timer.h"
 #include "lists/IndexPath.h"
 #include "lists/ScrollView.h"
 #include "lists/TableViewCell.h"
-#include "Timer.h"
 #include <QList>
 #include <QString>
 #include <map>
@@ -32,7 +32,11 @@ enum class TableViewCellSeparatorStyle { None, SingleLine };
 class TableViewDataSource {
 public:
     virtual ~TableViewDataSource() = default;
-    virtual int numberOfSectionsInTableView(TableView& tableView) { (void)tableView; return 1; }
+    virtual int numberOfSectionsInTableView(TableView& tableView)
+    {
+        (void)tableView;
+        return 1;
+    }
     virtual int numberOfRowsInSection(TableView& tableView, int section) = 0;
     virtual TableViewCellPtr cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) = 0;
     // Shown above the section's group in the grouped style (none when empty); the plain style
@@ -125,7 +129,7 @@ public:
     // The cell shown for the row; null when the row is not in view.
     TableViewCellPtr cellForRowAtIndexPath(const IndexPath& indexPath) const;
     std::optional<IndexPath> indexPathForCell(const TableViewCell* cell) const;
-    std::optional<IndexPath> indexPathForRowAtPoint(const QPointF& point) const;  // content coordinates
+    std::optional<IndexPath> indexPathForRowAtPoint(const QPointF& point) const; // content coordinates
     std::vector<TableViewCellPtr> visibleCells() const;
     QList<IndexPath> indexPathsForVisibleRows() const;
     QRectF rectForRowAtIndexPath(const IndexPath& indexPath) const;
@@ -153,11 +157,11 @@ protected:
 private:
     friend class TableViewCell;
     struct Section {
-        double headerTop = 0;         // below the table header; the rows follow the header area
+        double headerTop = 0; // below the table header; the rows follow the header area
         double headerHeight = 0;
         QString headerTitle;
         LabelPtr headerLabel;
-        std::vector<double> rowTops;  // below the table header, like headerTop
+        std::vector<double> rowTops; // below the table header, like headerTop
         std::vector<double> rowHeights;
     };
     void rebuildGeometry();

@@ -104,7 +104,8 @@ private:
 
 Color selectionColor(TableViewCellSelectionStyle style)
 {
-    return style == TableViewCellSelectionStyle::Gray ? Color::colorWithWhite(0.75) : Color::colorWithRed(0.02, 0.55, 0.96);
+    return style == TableViewCellSelectionStyle::Gray ? Color::colorWithWhite(0.75)
+                                                      : Color::colorWithRed(0.02, 0.55, 0.96);
 }
 
 LabelPtr makeLabel(const Font& font, const Color& color)
@@ -147,9 +148,8 @@ const LabelPtr& TableViewCell::textLabel()
 const LabelPtr& TableViewCell::detailTextLabel()
 {
     if (!m_detailTextLabel && m_style != TableViewCellStyle::Default) {
-        const Color grey = m_style == TableViewCellStyle::Value1
-            ? Color::colorWithRed(0.22, 0.33, 0.53)
-            : Color::grayColor();
+        const Color grey =
+            m_style == TableViewCellStyle::Value1 ? Color::colorWithRed(0.22, 0.33, 0.53) : Color::grayColor();
         m_detailTextLabel = makeLabel(Font::systemFontOfSize(m_style == TableViewCellStyle::Subtitle ? 14 : 17), grey);
         m_contentView->addSubview(m_detailTextLabel);
         setNeedsLayout();
@@ -201,7 +201,8 @@ void TableViewCell::setAccessoryType(TableViewCellAccessoryType type)
     }
     if (type == TableViewCellAccessoryType::DetailDisclosureButton) {
         m_accessoryButton = Button::buttonWithType(ButtonType::DetailDisclosure);
-        m_accessoryButton->addTarget(this, [this](Control*) { accessoryTapped(); }, ControlEventTouchUpInside);
+        m_accessoryButton->addTarget(
+            this, [this](Control*) { accessoryTapped(); }, ControlEventTouchUpInside);
         addSubview(m_accessoryButton);
     }
     setNeedsLayout();
@@ -243,7 +244,8 @@ void TableViewCell::updateSelectionAppearance()
                 m_defaultSelectedBackground = std::make_shared<View>(bounds());
                 m_defaultSelectedBackground->setBackgroundColor(colour);
             } else {
-                m_defaultSelectedBackground = std::make_shared<GroupBackground>(m_groupPosition, m_groupSeparatorColor, &colour);
+                m_defaultSelectedBackground =
+                    std::make_shared<GroupBackground>(m_groupPosition, m_groupSeparatorColor, &colour);
             }
         }
         selectedView = m_defaultSelectedBackground;

@@ -45,10 +45,13 @@ int PresentedBox::addButtonWithTitle(const QString& title)
     button->setBackgroundColor(Color::colorWithWhite(1.0, 0.14));
     const int index = int(m_buttons.size());
     std::weak_ptr<View> self = weak_from_this();
-    button->addTarget(this, [self, index](Control*) {
-        if (auto me = std::static_pointer_cast<PresentedBox>(self.lock()))
-            me->dismissWithClickedButtonIndex(index, true);
-    }, ControlEventTouchUpInside);
+    button->addTarget(
+        this,
+        [self, index](Control*) {
+            if (auto me = std::static_pointer_cast<PresentedBox>(self.lock()))
+                me->dismissWithClickedButtonIndex(index, true);
+        },
+        ControlEventTouchUpInside);
     m_buttons.push_back(button);
     m_box->addSubview(button);
     return index;
@@ -92,7 +95,8 @@ void PresentedBox::layoutBox(const QPointF& origin, bool centred)
             label->setHidden(true);
             continue;
         }
-        const double h = std::ceil(sizeWithFont(label->text(), label->font(), QSizeF(inner, 1000), LineBreakMode::WordWrap).height());
+        const double h = std::ceil(
+            sizeWithFont(label->text(), label->font(), QSizeF(inner, 1000), LineBreakMode::WordWrap).height());
         label->setFrame(QRectF(kPadding, y, inner, h));
         y += h + kGap;
     }

@@ -25,15 +25,9 @@ LoadingView::LoadingView(const QString& title) : View(QRectF(0, 0, kWidth, kHeig
     addSubview(m_label);
 }
 
-QString LoadingView::title() const
-{
-    return m_label->text();
-}
+QString LoadingView::title() const { return m_label->text(); }
 
-void LoadingView::setTitle(const QString& title)
-{
-    m_label->setText(title);
-}
+void LoadingView::setTitle(const QString& title) { m_label->setText(title); }
 
 void LoadingView::startLoading()
 {

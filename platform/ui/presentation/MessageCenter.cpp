@@ -47,10 +47,7 @@ void MessageCenter::showMessage(const QString& text)
         showNext();
 }
 
-QStringList MessageCenter::pendingMessages() const
-{
-    return QStringList(m_queue.begin(), m_queue.end());
-}
+QStringList MessageCenter::pendingMessages() const { return QStringList(m_queue.begin(), m_queue.end()); }
 
 void MessageCenter::showNext()
 {
@@ -68,8 +65,8 @@ void MessageCenter::showNext()
     bubble->setOpaque(false);
     // Non-modal: the message never takes a touch from what lies under it.
     bubble->setUserInteractionEnabled(false);
-    auto label = std::make_shared<Label>(QRectF(kPaddingX, kPaddingY, box.width() - 2 * kPaddingX,
-                                                box.height() - 2 * kPaddingY));
+    auto label = std::make_shared<Label>(
+        QRectF(kPaddingX, kPaddingY, box.width() - 2 * kPaddingX, box.height() - 2 * kPaddingY));
     label->setBackgroundColor(Color::clearColor());
     label->setOpaque(false);
     label->setTextColor(Color::whiteColor());

@@ -49,15 +49,19 @@ void NavigationController::loadView()
     m_back = std::make_shared<Button>(QRectF(6, 7, 70, 30), ButtonType::Custom);
     m_back->setTitle(QStringLiteral("返回"), ControlStateNormal);
     m_back->setBackgroundColor(Color::colorWithWhite(1, 0.15));
-    m_back->addTarget(this, [this](Control*) { popViewControllerAnimated(true); }, ControlEventTouchUpInside);
+    m_back->addTarget(
+        this, [this](Control*) { popViewControllerAnimated(true); }, ControlEventTouchUpInside);
     m_bar->addSubview(m_back);
     m_right = std::make_shared<Button>(QRectF(width - 76, 7, 70, 30), ButtonType::Custom);
     m_right->setAutoresizingMask(AutoresizingFlexibleLeftMargin);
-    m_right->addTarget(this, [this](Control*) {
-        if (auto top = topViewController())
-            if (top->navigationItem().rightBarButtonItem().action)
-                top->navigationItem().rightBarButtonItem().action();
-    }, ControlEventTouchUpInside);
+    m_right->addTarget(
+        this,
+        [this](Control*) {
+            if (auto top = topViewController())
+                if (top->navigationItem().rightBarButtonItem().action)
+                    top->navigationItem().rightBarButtonItem().action();
+        },
+        ControlEventTouchUpInside);
     m_bar->addSubview(m_right);
 
     if (auto top = topViewController())

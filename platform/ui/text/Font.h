@@ -24,7 +24,7 @@ public:
     // The height of one line as text measuring and drawing lay it out.
     double lineHeight() const;
     double ascender() const;
-    double descender() const;  // positive, below the baseline
+    double descender() const; // positive, below the baseline
     const QFont& qfont() const { return m_qfont; }
 
     friend bool operator==(const Font& a, const Font& b)

@@ -94,8 +94,8 @@ QSizeF Label::textSize(double width, double height) const
     double limit = height > 0 ? height : 1e9;
     if (m_lines > 0)
         limit = std::min(limit, m_lines * lh);
-    const LineBreakMode wrap = m_lineBreakMode == LineBreakMode::CharacterWrap ? LineBreakMode::CharacterWrap
-                                                                               : LineBreakMode::WordWrap;
+    const LineBreakMode wrap =
+        m_lineBreakMode == LineBreakMode::CharacterWrap ? LineBreakMode::CharacterWrap : LineBreakMode::WordWrap;
     return sizeWithFont(m_text, m_font, QSizeF(width, std::max(limit, lh)), wrap);
 }
 

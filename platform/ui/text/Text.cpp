@@ -17,14 +17,13 @@ constexpr double kUnlimited = 1e9;
 QTextOption::WrapMode wrapFor(LineBreakMode mode)
 {
     // Truncating modes wrap like word wrap and truncate only the last line.
-    return mode == LineBreakMode::CharacterWrap ? QTextOption::WrapAnywhere
-                                                : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    return mode == LineBreakMode::CharacterWrap ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
 }
 
 bool truncates(LineBreakMode mode)
 {
-    return mode == LineBreakMode::HeadTruncation || mode == LineBreakMode::TailTruncation
-        || mode == LineBreakMode::MiddleTruncation;
+    return mode == LineBreakMode::HeadTruncation || mode == LineBreakMode::TailTruncation ||
+           mode == LineBreakMode::MiddleTruncation;
 }
 
 // Every measuring and drawing path lays its text out through here, so the emoji mapping is
@@ -42,7 +41,7 @@ struct Lines {
     QTextLayout layout;
     int count = 0;
     double widest = 0;
-    bool complete = true;  // every character is in a laid-out line
+    bool complete = true; // every character is in a laid-out line
     double lineHeight = 0;
 
     Lines(const QString& text, const Font& font, double width, LineBreakMode mode, int maxLines)
@@ -148,7 +147,8 @@ QSizeF drawInRect(const QString& text, Painter& painter, const QRectF& rect, con
         QTextLine line = lines.layout.lineAt(i);
         const QPointF at(rect.x(), rect.y() + i * lines.lineHeight);
         if (elide && i == lines.count - 1) {
-            const QString rest = lines.layout.text().mid(line.textStart()).replace(QChar::LineSeparator, QLatin1Char(' '));
+            const QString rest =
+                lines.layout.text().mid(line.textStart()).replace(QChar::LineSeparator, QLatin1Char(' '));
             const QString shown = QFontMetricsF(font.qfont()).elidedText(rest, elideFor(mode), rect.width());
             Lines last(shown, font, kUnlimited, LineBreakMode::Clip, 1);
             const double w = last.count ? last.layout.lineAt(0).naturalTextWidth() : 0;

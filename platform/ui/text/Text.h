@@ -12,8 +12,8 @@ namespace kit {
 class Painter;
 
 enum class LineBreakMode {
-    WordWrap,        // breaks between words; a word longer than the line breaks between characters
-    CharacterWrap,   // breaks between any two characters
+    WordWrap,      // breaks between words; a word longer than the line breaks between characters
+    CharacterWrap, // breaks between any two characters
     Clip,
     HeadTruncation,
     TailTruncation,
@@ -35,8 +35,7 @@ QSizeF sizeWithFont(const QString& text, const Font& font, double width, LineBre
 // Draws in the painter's fill colour, in lines as sizeWithFont() lays them out; only whole lines
 // that fit in `rect` are drawn (at least the first). Returns the size of what was drawn.
 QSizeF drawInRect(const QString& text, Painter& painter, const QRectF& rect, const Font& font,
-                  LineBreakMode lineBreakMode = LineBreakMode::WordWrap,
-                  TextAlignment alignment = TextAlignment::Left);
+                  LineBreakMode lineBreakMode = LineBreakMode::WordWrap, TextAlignment alignment = TextAlignment::Left);
 // One line at `point` (its top-left), no wrapping.
 QSizeF drawAtPoint(const QString& text, Painter& painter, const QPointF& point, const Font& font);
 

@@ -148,23 +148,19 @@ void TextView::peerSelectionChanged(const TextRange& selection)
         m_delegate->textViewDidChangeSelection(*this);
 }
 
-ViewPtr TextView::hitTest(const QPointF& point, const Event* event)
-{
-    return m_native.hitTest(*this, point, event);
-}
+ViewPtr TextView::hitTest(const QPointF& point, const Event* event) { return m_native.hitTest(*this, point, event); }
 
 void TextView::didMoveToWindow()
 {
     View::didMoveToWindow();
-    m_native.ownerMovedToWindow(
-        window() != nullptr,
-        editorMaker<TextViewPeer>(peerFactory(), *this,
-                                  [this](TextViewPeer& editor) {
-                                      editor.update(*this);
-                                      if (m_focused)
-                                          editor.setFocused(true);
-                                  }),
-        [this] { takeFocus(); });
+    m_native.ownerMovedToWindow(window() != nullptr,
+                                editorMaker<TextViewPeer>(peerFactory(), *this,
+                                                          [this](TextViewPeer& editor) {
+                                                              editor.update(*this);
+                                                              if (m_focused)
+                                                                  editor.setFocused(true);
+                                                          }),
+                                [this] { takeFocus(); });
 }
 
 void TextView::optionsChanged()

@@ -6,17 +6,14 @@ namespace kit {
 
 namespace {
 int component(double v) { return std::clamp(int(v * 255.0 + 0.5), 0, 255); }
-}
+} // namespace
 
 Color Color::colorWithRed(double red, double green, double blue, double alpha)
 {
     return Color(QColor(component(red), component(green), component(blue), component(alpha)));
 }
 
-Color Color::colorWithWhite(double white, double alpha)
-{
-    return colorWithRed(white, white, white, alpha);
-}
+Color Color::colorWithWhite(double white, double alpha) { return colorWithRed(white, white, white, alpha); }
 
 Color Color::colorWithPatternImage(std::shared_ptr<const Image> image)
 {

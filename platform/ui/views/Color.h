@@ -9,7 +9,7 @@ class Image;
 
 class Color {
 public:
-    Color() = default;  // clear
+    Color() = default; // clear
     explicit Color(const QColor& color) : m_color(color) {}
 
     // Components from 0 to 1.

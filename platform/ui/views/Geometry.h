@@ -50,14 +50,31 @@ inline bool isLandscape(InterfaceOrientation o)
 // A 2-D affine transform kept as its parts, so animations interpolate the rotation angle
 // (a turn from pi to 2 pi really turns) instead of blending matrices.
 struct Transform {
-    double rotation = 0;   // radians, clockwise on screen (y points down)
+    double rotation = 0; // radians, clockwise on screen (y points down)
     double scaleX = 1, scaleY = 1;
     double tx = 0, ty = 0;
 
     static Transform identity() { return {}; }
-    static Transform makeRotation(double angle) { Transform t; t.rotation = angle; return t; }
-    static Transform makeScale(double sx, double sy) { Transform t; t.scaleX = sx; t.scaleY = sy; return t; }
-    static Transform makeTranslation(double x, double y) { Transform t; t.tx = x; t.ty = y; return t; }
+    static Transform makeRotation(double angle)
+    {
+        Transform t;
+        t.rotation = angle;
+        return t;
+    }
+    static Transform makeScale(double sx, double sy)
+    {
+        Transform t;
+        t.scaleX = sx;
+        t.scaleY = sy;
+        return t;
+    }
+    static Transform makeTranslation(double x, double y)
+    {
+        Transform t;
+        t.tx = x;
+        t.ty = y;
+        return t;
+    }
     bool isIdentity() const { return *this == Transform{}; }
     // Scale, then rotate, then translate.
     QTransform toQTransform() const;

@@ -27,7 +27,7 @@ void GestureRecognizer::setState(GestureState state)
     m_state = state;
     if (state == GestureState::Possible || state == GestureState::Failed)
         return;
-    const auto actions = m_actions;  // an action may add targets
+    const auto actions = m_actions; // an action may add targets
     for (const auto& action : actions)
         action(*this);
 }

@@ -88,7 +88,7 @@ public:
 
 private:
     QPointF m_startInWindow;
-    QPointF m_offset;  // from setTranslation
+    QPointF m_offset; // from setTranslation
     QPointF m_lastInWindow;
     QPointF m_velocity;
     double m_lastTime = 0;

@@ -17,15 +17,23 @@ public:
     void setStrokeColor(const Color& color) { m_stroke = color; }
     const Color& strokeColor() const { return m_stroke; }
 
-    void fillRect(const QRectF& rect);                       // with the fill colour
+    void fillRect(const QRectF& rect); // with the fill colour
     void fillRect(const QRectF& rect, const Color& color);
     // Antialiased, with a plain colour.
     void fillRoundedRect(const QRectF& rect, double radius, const Color& color);
     void strokeRect(const QRectF& rect, double lineWidth = 1);
     void drawLine(const QPointF& from, const QPointF& to, double lineWidth = 1);
 
-    void save() { m_painter.save(); m_saved = m_fill; }
-    void restore() { m_painter.restore(); m_fill = m_saved; }
+    void save()
+    {
+        m_painter.save();
+        m_saved = m_fill;
+    }
+    void restore()
+    {
+        m_painter.restore();
+        m_fill = m_saved;
+    }
 
 private:
     QPainter& m_painter;

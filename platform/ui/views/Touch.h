@@ -37,7 +37,7 @@ private:
 
 struct Event {
     double timestamp = 0;
-    const Touch* touch = nullptr;  // the one touch, when the event carries one
+    const Touch* touch = nullptr; // the one touch, when the event carries one
 };
 
 // Something that takes touches: views and view controllers. What a responder does not handle

@@ -141,7 +141,8 @@ void View::setBounds(const QRectF& bounds)
     const QSizeF oldSize = m_bounds.size();
     const QRectF old = m_bounds;
     m_bounds = bounds;
-    animateProperty(PropertyBounds, currentAnimationBlock() && currentAnimationBlock()->fromCurrentState ? from : QVariant(old),
+    animateProperty(PropertyBounds,
+                    currentAnimationBlock() && currentAnimationBlock()->fromCurrentState ? from : QVariant(old),
                     QVariant(bounds));
     if (oldSize != bounds.size()) {
         m_needsDisplay = true;
@@ -158,7 +159,8 @@ void View::setCenter(const QPointF& center)
     const QVariant from = presentationValue(PropertyCenter);
     const QPointF old = m_center;
     m_center = center;
-    animateProperty(PropertyCenter, currentAnimationBlock() && currentAnimationBlock()->fromCurrentState ? from : QVariant(old),
+    animateProperty(PropertyCenter,
+                    currentAnimationBlock() && currentAnimationBlock()->fromCurrentState ? from : QVariant(old),
                     QVariant(center));
 }
 
@@ -170,7 +172,8 @@ void View::setTransform(const Transform& transform)
     const Transform old = m_transform;
     m_transform = transform;
     animateProperty(PropertyTransform,
-                    currentAnimationBlock() && currentAnimationBlock()->fromCurrentState ? from : QVariant::fromValue(old),
+                    currentAnimationBlock() && currentAnimationBlock()->fromCurrentState ? from
+                                                                                         : QVariant::fromValue(old),
                     QVariant::fromValue(transform));
 }
 
@@ -182,7 +185,8 @@ void View::setAlpha(double alpha)
     const QVariant from = presentationValue(PropertyAlpha);
     const double old = m_alpha;
     m_alpha = alpha;
-    animateProperty(PropertyAlpha, currentAnimationBlock() && currentAnimationBlock()->fromCurrentState ? from : QVariant(old),
+    animateProperty(PropertyAlpha,
+                    currentAnimationBlock() && currentAnimationBlock()->fromCurrentState ? from : QVariant(old),
                     QVariant(alpha));
 }
 
@@ -227,7 +231,7 @@ void View::animateProperty(int property, const QVariant& from, const QVariant& t
             break;
         }
     if (existing && existing->group == block->group) {
-        existing->to = to;  // set twice in one block: one animation to the last value
+        existing->to = to; // set twice in one block: one animation to the last value
         return;
     }
     if (from == to && !existing)
@@ -387,10 +391,7 @@ void View::moveToWindow(Window* old, Window* now)
     didMoveToWindow();
 }
 
-void View::addSubview(const ViewPtr& view)
-{
-    insertSubviewAtIndex(view, int(m_subviews.size()));
-}
+void View::addSubview(const ViewPtr& view) { insertSubviewAtIndex(view, int(m_subviews.size())); }
 
 void View::insertSubviewAtIndex(const ViewPtr& view, int index)
 {
@@ -541,7 +542,7 @@ ViewPtr View::hitTest(const QPointF& point, const Event* event)
     if (!pointInside(point, event))
         return nullptr;
     for (auto it = m_subviews.rbegin(); it != m_subviews.rend(); ++it) {
-        ViewPtr sub = *it;  // a hit test may change the tree
+        ViewPtr sub = *it; // a hit test may change the tree
         const QPointF inSub = sub->convertPointFromView(point, this);
         if (ViewPtr hit = sub->hitTest(inSub, event))
             return hit;
@@ -581,8 +582,8 @@ Responder* View::nextResponder() const
 
 QTransform View::transformToSuperview() const
 {
-    const QTransform toCentre = QTransform::fromTranslate(-m_bounds.x() - m_bounds.width() / 2,
-                                                          -m_bounds.y() - m_bounds.height() / 2);
+    const QTransform toCentre =
+        QTransform::fromTranslate(-m_bounds.x() - m_bounds.width() / 2, -m_bounds.y() - m_bounds.height() / 2);
     const QTransform place = QTransform::fromTranslate(m_center.x(), m_center.y());
     if (m_transform.isIdentity())
         return toCentre * place;
@@ -732,9 +733,6 @@ bool View::updateContentImage()
     return true;
 }
 
-const QImage* View::contentImage() const
-{
-    return m_backing->image.isNull() ? nullptr : &m_backing->image;
-}
+const QImage* View::contentImage() const { return m_backing->image.isNull() ? nullptr : &m_backing->image; }
 
 } // namespace kit

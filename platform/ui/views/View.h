@@ -41,8 +41,8 @@ public:
     QStringList animationKeys() const;
 
     Transform transform() const;
-    void setTransform(const Transform& transform);  // animatable
-    QPointF position() const;  // the view's centre
+    void setTransform(const Transform& transform); // animatable
+    QPointF position() const;                      // the view's centre
     View& view() const { return m_view; }
 
 private:
@@ -85,7 +85,7 @@ public:
     void removeFromSuperview();
     void bringSubviewToFront(const View* view);
     void sendSubviewToBack(const View* view);
-    bool isDescendantOfView(const View* view) const;  // true for the view itself
+    bool isDescendantOfView(const View* view) const; // true for the view itself
     Window* window() const;
     ViewPtr sharedSelf() { return shared_from_this(); }
 
@@ -98,7 +98,7 @@ public:
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden);
     double alpha() const { return m_alpha; }
-    void setAlpha(double alpha);  // animatable
+    void setAlpha(double alpha); // animatable
     bool isOpaque() const { return m_opaque; }
     void setOpaque(bool opaque) { m_opaque = opaque; }
     const Color& backgroundColor() const { return m_backgroundColor; }
@@ -140,7 +140,7 @@ public:
     virtual QSizeF sizeThatFits(const QSizeF& size) const;
     void sizeToFit();
     void setNeedsLayout();
-    void layoutIfNeeded();  // runs layoutSubviews() where asked, this view and below
+    void layoutIfNeeded(); // runs layoutSubviews() where asked, this view and below
     virtual void layoutSubviews() {}
 
     // Drawing. drawRect() draws the view's own content in its bounds coordinates; it runs again

@@ -73,8 +73,8 @@ void ViewController::presentModalViewController(const ViewControllerPtr& control
     if (controller->modalPresentationStyle() == ModalPresentationStyle::FormSheet) {
         frame = QRectF((area.width() - kFormSheetWidth) / 2, (area.height() - kFormSheetHeight) / 2, kFormSheetWidth,
                        kFormSheetHeight);
-        presented->setAutoresizingMask(AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin
-                                       | AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin);
+        presented->setAutoresizingMask(AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin |
+                                       AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin);
     }
     controller->viewWillAppear(animated);
     // It may have ended its presentation while it was about to appear.
@@ -133,9 +133,6 @@ void ViewController::dismissModalViewControllerAnimated(bool animated)
     View::commitAnimations();
 }
 
-Responder* ViewController::nextResponder() const
-{
-    return m_view ? m_view->superview() : nullptr;
-}
+Responder* ViewController::nextResponder() const { return m_view ? m_view->superview() : nullptr; }
 
 } // namespace kit

@@ -224,7 +224,7 @@ void Window::deliver(TouchPhase phase, const QPointF& point, double timestamp)
         t.m_timestamp = timestamp;
     }
     Event event{timestamp, &t};
-    const auto recognizers = m_touchRecognizers;  // kept alive while their actions run
+    const auto recognizers = m_touchRecognizers; // kept alive while their actions run
     bool recognized = false;
     for (const auto& r : recognizers)
         recognized = recognized || r->isRecognized();
