@@ -7,6 +7,7 @@
 #include "images/ImageView.h"
 #include "views/Window.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -238,6 +239,24 @@ TEST_F(DevicePictures, ADenserWindowDrawsTheDoubleSizeResource)
     window->setDevicePixelRatio(1);
     qunsetenv("CORVANE_RESOURCES");
     Image::clearCache();
+}
+
+TEST(ResourceImages, EveryImageHasADoubleSizeFileOfTwiceItsSize)
+{
+    const QDir resources(QStringLiteral(CORVANE_SOURCE_DIR "/resources"));
+    const QStringList names = resources.entryList({QStringLiteral("*.png")}, QDir::Files);
+    int plain = 0;
+    for (const QString& name : names) {
+        if (name.endsWith(QStringLiteral("@2x.png")))
+            continue;
+        ++plain;
+        const QString twice = name.left(name.size() - 4) + QStringLiteral("@2x.png");
+        const QImage one(resources.filePath(name)), two(resources.filePath(twice));
+        ASSERT_FALSE(one.isNull()) << name.toStdString();
+        EXPECT_EQ(two.size(), one.size() * 2) << twice.toStdString() << " (run the generators in tools/)";
+    }
+    EXPECT_GT(plain, 50);
+    EXPECT_EQ(names.size(), 2 * plain) << "no double-size file without its plain one";
 }
 
 } // namespace
