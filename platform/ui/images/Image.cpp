@@ -224,7 +224,9 @@ void Image::drawInRect(QPainter& p, const QRectF& rect) const
 
 bool Image::drawAtDeviceSize(QPainter& p, const QRectF& rect) const
 {
-    const QTransform t = p.deviceTransform();
+    // Points to device pixels, without what the painter adds below its own transforms (a widget's
+    // offset in its window), which it adds again to what is drawn in device pixels.
+    const QTransform t = p.combinedTransform();
     if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0)
         return false;
     // On whole device pixels: a copy is drawn 1:1.
@@ -238,9 +240,9 @@ bool Image::drawAtDeviceSize(QPainter& p, const QRectF& rect) const
     const Axis h = plan(source.width(), m_stretchable ? m_leftCap * point : 0, point, t.m11() / point, x1 - x0);
     const Axis v = plan(source.height(), m_stretchable ? m_topCap * point : 0, point, t.m22() / point, y1 - y0);
 
-    const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QTransform world = p.worldTransform();
     p.save();
-    p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio)); // device pixels
+    p.setWorldTransform(t.inverted() * world); // now the painter draws in device pixels
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (!h.repeats && !v.repeats && source.size() == QSize(x1 - x0, y1 - y0)) {
         p.drawImage(QPoint(x0, y0), source);
