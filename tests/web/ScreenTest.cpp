@@ -2,6 +2,7 @@
 // above the page cover it (translucent ones dim it), its clipping ancestor cuts it, and the window
 // stays the same window when the first page appears (a re-created one shows black meanwhile).
 #include "ScreenServer.h"
+#include "WaitFor.h"
 #include "WebEnginePeer.h"
 #include "WindowHost.h"
 #include "views/Window.h"
@@ -19,17 +20,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testsupport::waitFor;
 
 kit::ViewPtr colored(const QRectF& frame, const QColor& color)
 {
