@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -39,15 +40,17 @@ int main(int argc, char** argv)
             _exit(127);
         }
         close(fds[1]);
-        // The server writes its display number once it accepts clients.
+        // The server writes its display number once it accepts clients (within seconds).
         char number[16] = {};
-        ssize_t got = pid > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+        pollfd ready{fds[0], POLLIN, 0};
+        const ssize_t got = pid > 0 && poll(&ready, 1, 15000) > 0 ? read(fds[0], number, sizeof number - 1) : -1;
         close(fds[0]);
         if (got > 0) {
             serverPid = pid;
             qputenv("DISPLAY", QByteArray(":") + QByteArray(number).trimmed());
             qputenv("QT_QPA_PLATFORM", "xcb");
         } else if (pid > 0) {
+            kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
             std::fprintf(stderr, "no Xvfb: the tests on a real X server are skipped\n");
         }
