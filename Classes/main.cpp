@@ -11,6 +11,7 @@ int main(int argc, char** argv)
 {
     kit::qt::registerWebSchemes(WeiboDetailViewController::pageSchemes());
     kit::qt::limitWebRendererProcesses(1);
+    kit::qt::prepareWebEngineProcess();
     kit::qt::installWebViews();
     kit::PhotoAlbum::setAlbumName(QStringLiteral("Corvane HD"));
     return kit::qt::applicationMain(argc, argv, [] { return std::make_shared<CorvaneHDAppDelegate>(); });
