@@ -134,17 +134,20 @@ TEST_F(DesktopWindow, TypingGoesToTheLoginPanelAndTabKeepsWhatWasTyped)
         if (auto button = std::dynamic_pointer_cast<kit::Button>(sub); button && button->frame().x() == 230)
             app.tapView(*button);
     app.advance(0.4);
+    app.host().syncScene();
     auto sheet = std::dynamic_pointer_cast<kit::NavigationController>(app.menu().modalViewController());
     ASSERT_TRUE(sheet);
     auto settings = std::dynamic_pointer_cast<SettingsViewController>(sheet->topViewController());
     ASSERT_TRUE(settings);
     app.tapView(*settings->tableView()->cellForRowAtIndexPath({SettingsViewController::SectionAddAccount, 0}));
     app.advance(0.4);
+    app.host().syncScene();
     auto add = std::dynamic_pointer_cast<AddAccountViewController>(sheet->topViewController());
     ASSERT_TRUE(add);
     ASSERT_TRUE(app.waitFor(
         [&] {
             app.advance(0.05);
+            app.host().syncScene();
             return add->inputUsername() && add->inputPassword() && editorOf(*add->inputPassword());
         },
         5000));

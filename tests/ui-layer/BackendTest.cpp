@@ -103,7 +103,8 @@ TEST(Backend, RotationResizesTheWindowAndTellsTheRoot)
     s.host->rotate();
     // Width and height swap as far as the screen has room (the offscreen screen is small).
     const QSize room = s.host->screen()->availableGeometry().size();
-    const QSize turned(768, std::clamp(room.height(), 600, 1024));
+    const int frame = s.host->frameGeometry().height() - s.host->height();
+    const QSize turned(768, std::clamp(room.height() - frame, 600, 1024));
     EXPECT_EQ(s.host->size(), turned);
     EXPECT_EQ(s.window->orientation(), InterfaceOrientation::Portrait);
     EXPECT_EQ(root->view()->frame(), QRectF(QPointF(), turned));
