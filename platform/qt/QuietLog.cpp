@@ -19,6 +19,10 @@ void filterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         logOnce(QStringLiteral("no-audio-device"), QStringLiteral("no audio device: sounds stay silent"));
         return;
     }
+    // The browser engine's notice that its sandbox is off: the program turns it off itself, as
+    // root only (where the engine cannot start with it).
+    if (message == QLatin1String("Sandboxing disabled by user."))
+        return;
     if (g_passOn)
         g_passOn(type, context, message);
 }
