@@ -4,6 +4,7 @@
 #include "WindowHost.h"
 #include "WindowSize.h"
 
+#include "AppIdentity.h"
 #include "Log.h"
 #include "views/Window.h"
 
@@ -75,7 +76,7 @@ int applicationMain(int argc, char** argv, const std::function<std::shared_ptr<A
 
     QString shot = optionValue(args, QStringLiteral("--screenshot"));
     if (shot.isEmpty())
-        shot = qEnvironmentVariable("CORVANE_SCREENSHOT");
+        shot = AppIdentity::environment("SCREENSHOT");
     if (!shot.isEmpty()) {
         bool ok = false;
         double delay = optionValue(args, QStringLiteral("--screenshot-delay")).toDouble(&ok);

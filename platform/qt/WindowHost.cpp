@@ -11,6 +11,7 @@
 #include "views/Screen.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -52,7 +53,7 @@ WindowHost::WindowHost(std::shared_ptr<Window> window, QWidget* parent) : QWidge
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     resize(m_window->bounds().size().toSize());
-    setWindowTitle(QStringLiteral("Corvane HD"));
+    setWindowTitle(QGuiApplication::applicationDisplayName());
     m_frameTimer.setSingleShot(true);
     m_frameTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_frameTimer, &QTimer::timeout, this, [this] { frame(); });
