@@ -32,7 +32,10 @@ int applicationMain(int argc, char** argv, const std::function<std::shared_ptr<A
     if (args.contains(QStringLiteral("--portrait"))) {
         // Portrait as high as the screen allows (its title bar not known yet: 40 pixels kept).
         const QSize size = fitToScreen(QSize(768, 1024), QGuiApplication::primaryScreen(), QSize(0, 40));
-        window->setInitialOrientation(InterfaceOrientation::Portrait, QSizeF(size));
+        // A screen too low for it keeps the window wide, and so in landscape.
+        window->setInitialOrientation(size.height() > size.width() ? InterfaceOrientation::Portrait
+                                                                   : InterfaceOrientation::LandscapeLeft,
+                                      QSizeF(size));
     } else {
         window->setInitialOrientation(InterfaceOrientation::LandscapeLeft);
     }
