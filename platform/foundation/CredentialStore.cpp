@@ -1,6 +1,7 @@
 #include "CredentialStore.h"
 
 #include "Log.h"
+#include "NotificationCenter.h"
 
 #include <QHash>
 // glib uses "signals" as a member name; Qt defines it as a keyword.
@@ -55,6 +56,7 @@ void fallBack(GError* error)
         logOnce("credential-store",
                 QStringLiteral("No keyring answers (%1); credentials are kept in memory for this run only")
                     .arg(QString::fromUtf8(error && error->message ? error->message : "unknown error")));
+        NotificationCenter::defaultCenter().postNotification(kKeyringLostNotification);
     }
     if (error)
         g_error_free(error);

@@ -35,7 +35,7 @@ int applicationMain(int argc, char** argv, const std::function<std::shared_ptr<A
     delegate->setWindow(window);
     WindowHost host(window);
     // The photo picker asks with the desktop's file dialog.
-    installPictureFileDialog();
+    installPictureFileDialog(&host);
     delegate->applicationDidFinishLaunching(application, QVariantMap());
     host.show();
 
