@@ -2,7 +2,9 @@
 
 #include "images/ImagePicker.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 #include <functional>
@@ -39,8 +41,11 @@ void installPictureFileDialog(QWidget* parent)
             chooser->dialog->activateWindow();
             return;
         }
-        auto* dialog = new QFileDialog(chooser->parent, QStringLiteral("选择图片"),
-                                       QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+        // A pictures folder that is not there would open elsewhere with its name as the pick.
+        QString start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (!QFileInfo(start).isDir())
+            start = QDir::homePath();
+        auto* dialog = new QFileDialog(chooser->parent, QStringLiteral("选择图片"), start,
                                        QStringLiteral("图片 (*.jpg *.jpeg *.png *.gif *.bmp *.webp)"));
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -141,7 +142,10 @@ protected:
         app.tapView(*panel().btnCamera());
         const QList<QFileDialog*> dialogs = shownDialogs();
         ASSERT_EQ(dialogs.size(), 1) << "the picture chooser is not on screen";
-        dialogs.first()->selectFile(path);
+        // Typed into the dialog's file name field, as the user would, and opened.
+        auto* name = dialogs.first()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(path);
         static_cast<QDialog*>(dialogs.first())->accept(); // the dialog's own button
         ASSERT_TRUE(app.waitFor([&] { return panel().haveImageAttachment(); }));
     }

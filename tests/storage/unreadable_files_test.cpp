@@ -76,12 +76,15 @@ TEST(UnreadableFiles, AreKeptAsideAndTheStoreStartsAgainSaidOncePerFile)
              kit::UserDefaults::standard().reload();
              return kit::UserDefaults::standard().synchronize();
          }},
-        {"accounts list", [] { return kit::Folders::documents() + QStringLiteral("/cache_WEIBO_ACCOUNTS"); },
+        // A list of its own: the accounts list's tests in this program set theirs aside already.
+        {"accounts list", [] { return kit::Folders::documents() + QStringLiteral("/cache_UNREADABLE_TEST"); },
          "<plist version=\"1.0\"><array><dict><key>id</key>",
          [] {
              CacheManager::resetForTesting();
-             CacheManager* list = CacheManager::getManager(QStringLiteral("WEIBO_ACCOUNTS"));
-             return list->getItems().isEmpty() && list->addItem(QVariantMap{{"id", "1000000003"}});
+             CacheManager* list = CacheManager::getManager(QStringLiteral("UNREADABLE_TEST"));
+             const bool started = list->getItems().isEmpty() && list->addItem(QVariantMap{{"id", "1000000003"}});
+             CacheManager::resetForTesting();
+             return started;
          }},
         {"settings file", [] { return kit::Settings::filePath(); },
          "[service]\napiHost=10.9.9.9:1\n\x01\x7f not a line of settings\n",
@@ -112,8 +115,9 @@ TEST(UnreadableFiles, AreKeptAsideAndTheStoreStartsAgainSaidOncePerFile)
         put(path, store.unreadable);
         EXPECT_TRUE(store.startAndUse()) << "the store did not start again from its defaults";
         const QStringList after = keptAside(path);
-        ASSERT_EQ(after.size(), before.size() + 1) << "the unreadable file was not kept aside";
-        EXPECT_EQ(bytesOf(after.last()), store.unreadable);
+        EXPECT_EQ(after.size(), before.size() + 1) << "the unreadable file was not kept aside";
+        if (after.size() == before.size() + 1)
+            EXPECT_EQ(bytesOf(after.last()), store.unreadable);
         // Earlier files kept aside stay as they were.
         for (const QString& earlier : before)
             EXPECT_TRUE(QFile::exists(earlier));
