@@ -34,6 +34,21 @@ QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
 } // namespace
 
+int AtomicFile::renameWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray source = encoded(from);
+    const QByteArray target = encoded(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without that rename: a hard link is as exclusive.
+    if (::link(source.constData(), target.constData()) != 0)
+        return errno;
+    ::unlink(source.constData());
+    return 0;
+}
+
 AtomicFile::AtomicFile(QString path, Mode mode) : m_path(std::move(path)), m_mode(mode) {}
 
 AtomicFile::~AtomicFile() { cancel(); }
@@ -114,10 +129,8 @@ AtomicFile::Result AtomicFile::commit()
         cancel();
         return Result::Failed;
     }
-    const QByteArray from = encoded(m_temporary);
-    const QByteArray to = encoded(m_path);
     if (m_mode == Mode::Replace) {
-        if (::rename(from.constData(), to.constData()) != 0) {
+        if (::rename(encoded(m_temporary).constData(), encoded(m_path).constData()) != 0) {
             fail(QStringLiteral("cannot rename a file to"), errno);
             cancel();
             return Result::Failed;
@@ -127,15 +140,7 @@ AtomicFile::Result AtomicFile::commit()
     }
     // Never over a file: the rename itself refuses an existing name, so one that appeared after
     // any earlier look is kept.
-    int renamed = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-    if (renamed != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        // A file system without that rename: a hard link is as exclusive.
-        renamed = ::link(from.constData(), to.constData());
-        if (renamed == 0)
-            ::unlink(from.constData());
-    }
-    if (renamed != 0) {
-        const int error = errno;
+    if (const int error = renameWithoutReplacing(m_temporary, m_path)) {
         fail(error == EEXIST ? QStringLiteral("a file already has the name")
                              : QStringLiteral("cannot rename a file to"),
              error);

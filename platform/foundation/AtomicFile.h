@@ -41,6 +41,10 @@ public:
                             QString* error = nullptr,
                             std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
+    // Renames `from` to `to` unless a file has that name (EEXIST then, and nothing moves): the
+    // rename itself refuses, so no earlier look can be outrun. 0, or the error number.
+    static int renameWithoutReplacing(const QString& from, const QString& to);
+
 private:
     bool fail(const QString& what, int error);
 

@@ -1,5 +1,6 @@
 #include "StoredFiles.h"
 
+#include "AtomicFile.h"
 #include "Log.h"
 #include "NotificationCenter.h"
 
@@ -10,9 +11,6 @@
 #include <QVariantMap>
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace kit::StoredFiles {
 
@@ -22,21 +20,14 @@ QString setAside(const QString& path, const QString& why)
         return QString();
     const QString stem = path + QStringLiteral(".unreadable-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QByteArray from = QFile::encodeName(path);
     QString keptAs;
     for (int n = 1; n < 1000 && keptAs.isEmpty(); ++n) {
         const QString candidate = n == 1 ? stem : stem + QStringLiteral("-%1").arg(n);
-        // Never over an earlier file set aside: the rename refuses a name that is taken.
-        const QByteArray to = QFile::encodeName(candidate);
-        int renamed = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-        if (renamed != 0 && errno == EINVAL) { // a file system without that rename
-            renamed = ::link(from.constData(), to.constData());
-            if (renamed == 0)
-                ::unlink(from.constData());
-        }
-        if (renamed == 0)
+        // Never over an earlier file set aside.
+        const int error = AtomicFile::renameWithoutReplacing(path, candidate);
+        if (error == 0)
             keptAs = candidate;
-        else if (errno != EEXIST)
+        else if (error != EEXIST)
             break;
     }
     if (keptAs.isEmpty())
