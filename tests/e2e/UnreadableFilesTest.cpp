@@ -47,6 +47,8 @@ TEST_F(UnreadableFiles, ACorruptLoginInfoIsKeptAsideAndTheStartSaysSo)
     ASSERT_TRUE(kit::MessageCenter::defaultCenter().messageView());
     EXPECT_TRUE(kit::MessageCenter::defaultCenter().messageView()->window()) << "said before the window showed";
     EXPECT_TRUE(app.panel<LoginViewController>());
+    app.advance(0.3);
+    EXPECT_TRUE(app.saveScreenshot(QStringLiteral(CORVANE_BINARY_DIR "/e2e-unreadable-login-info.png")));
 
     // A keyring that stops answering is said the same way, once.
     kit::MessageCenter::defaultCenter().reset();
