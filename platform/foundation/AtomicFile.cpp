@@ -65,6 +65,10 @@ bool AtomicFile::open(std::optional<QFileDevice::Permissions> permissions)
     cancel();
     m_failed = false;
     m_error.clear();
+    // A link stays a link: the file it names is the one replaced, as writing in place would.
+    if (m_mode == Mode::Replace)
+        for (int depth = 0; depth < 40 && QFileInfo(m_path).isSymLink(); ++depth)
+            m_path = QFileInfo(m_path).symLinkTarget();
     const QFileInfo target(m_path);
     const QString stem = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".");
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {

@@ -96,4 +96,10 @@ TEST(AtomicFile, ANewFileNeverReplacesOneThatTookItsNameBeforeTheCommit)
     EXPECT_EQ(kit::AtomicFile::writeFile(path, "replaced"), kit::AtomicFile::Result::Written);
     EXPECT_EQ(bytesOf(path), QByteArray("replaced"));
     EXPECT_EQ(QFile::permissions(path) & 0x0fff, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    // Through a link the file it names is replaced, and the link stays.
+    const QString link = folder + QStringLiteral("/linked.plist");
+    ASSERT_TRUE(QFile::link(path, link));
+    EXPECT_EQ(kit::AtomicFile::writeFile(link, "through the link"), kit::AtomicFile::Result::Written);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(bytesOf(path), QByteArray("through the link"));
 }
