@@ -6,8 +6,8 @@
 #include "presentation/MessageCenter.h"
 
 #include <QFileInfo>
-#include <utility>
 #include <QVariantMap>
+#include <utility>
 
 StorageNotices::StorageNotices()
 {
