@@ -18,8 +18,14 @@
 #include "presentation/MessageCenter.h"
 #include <Record.h>
 
+#include <PictureFileDialog.h>
+#include <WindowHost.h>
+
 #include <QDateTime>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -116,12 +122,31 @@ protected:
         image.save(path, "JPEG");
         return path;
     }
+    // The file dialogs of the window that are on screen (after the frame that follows a tap).
+    QList<QFileDialog*> shownDialogs()
+    {
+        app.host().syncScene();
+        app.settle(50);
+        QList<QFileDialog*> shown;
+        for (QFileDialog* dialog : app.host().findChildren<QFileDialog*>())
+            if (dialog->isVisible())
+                shown << dialog;
+        return shown;
+    }
+    // The camera tool opens the desktop's file dialog, as the program installs it; the user picks
+    // the file in it.
     void attachPicture()
     {
         const QString path = jpegFile();
-        kit::ImagePicker::setChooser(
-            [path](std::function<void(const QString&)> done) { QTimer::singleShot(0, [done, path] { done(path); }); });
+        kit::qt::installPictureFileDialog(&app.host());
         app.tapView(*panel().btnCamera());
+        const QList<QFileDialog*> dialogs = shownDialogs();
+        ASSERT_EQ(dialogs.size(), 1) << "the picture chooser is not on screen";
+        // Typed into the dialog's file name field, as the user would, and opened.
+        auto* name = dialogs.first()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(path);
+        static_cast<QDialog*>(dialogs.first())->accept(); // the dialog's own button
         ASSERT_TRUE(app.waitFor([&] { return panel().haveImageAttachment(); }));
     }
 
@@ -146,6 +171,7 @@ TEST_F(ComposeSend, EachOperationSendsOnceAndShowsUpInALaterRead)
         {"post", NewWeiboActionNew, false, "/statuses/update.xml", kSentPost},
         {"post with a picture", NewWeiboActionNew, true, "/statuses/upload.xml", kSentPost},
         {"post to a user with a picture", NewWeiboActionMention, true, "/statuses/upload.xml", kSentPost},
+        {"feedback with a picture", NewWeiboActionFeedback, true, "/statuses/upload.xml", kSentPost},
         {"repost", NewWeiboActionRepost, false, "/statuses/repost/", kSentPost},
         {"comment", NewWeiboActionComment, false, "/statuses/comment.xml", kSentComment},
         {"reply", NewWeiboActionReplyComment, false, "/statuses/comment.xml", kSentComment},
@@ -199,6 +225,31 @@ TEST_F(ComposeSend, EachOperationSendsOnceAndShowsUpInALaterRead)
         }
         kit::MessageCenter::defaultCenter().reset();
     }
+}
+
+TEST_F(ComposeSend, ThePictureChooserShowsAsOneDialogAndACancelAttachesNothing)
+{
+    open(NewWeiboActionNew);
+    kit::qt::installPictureFileDialog(&app.host());
+    app.tapView(*panel().btnCamera());
+    QList<QFileDialog*> dialogs = shownDialogs();
+    ASSERT_EQ(dialogs.size(), 1) << "the picture chooser is not on screen";
+    EXPECT_TRUE(dialogs.first()->isWindow());
+    EXPECT_EQ(dialogs.first()->parentWidget(), &app.host()) << "a dialog of the application's window";
+    EXPECT_TRUE(dialogs.first()->grab().save(QStringLiteral(CORVANE_BINARY_DIR "/e2e-picture-chooser.png")));
+    // Another tap while it shows asks the same dialog.
+    app.tapView(*panel().btnCamera());
+    dialogs = shownDialogs();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(app.host().findChildren<QFileDialog*>().size(), 1) << "a tap left a hidden dialog behind";
+
+    dialogs.first()->reject();
+    app.settle(50);
+    EXPECT_TRUE(shownDialogs().isEmpty());
+    EXPECT_FALSE(panel().haveImageAttachment());
+    // Asked again after a cancel, it shows again and its pick attaches.
+    attachPicture();
+    EXPECT_FALSE(panel().imageAttachmentData().isEmpty());
 }
 
 TEST_F(ComposeSend, RefusedOrFailedSendKeepsTextAndPicture)

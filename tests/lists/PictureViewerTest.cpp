@@ -14,9 +14,11 @@
 #include <Clock.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPointer>
 #include <QTcpSocket>
@@ -195,3 +197,26 @@ TEST_F(PictureViewer, FailedDownloadsKeepThePlaceholder)
 }
 
 } // namespace
+
+TEST_F(PictureViewer, ASavedPictureNeverTakesOverANameThatIsTaken)
+{
+    // Names the look before the commit cannot see: links to files that are not there (yet). The
+    // saving of the next seconds finds every plain name of them taken.
+    const QString album = kit::PhotoAlbum::folder(true);
+    ASSERT_FALSE(album.isEmpty());
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList taken;
+    for (int second = 0; second < 3; ++second) {
+        const QString name = now.addSecs(second).toString(QStringLiteral("yyyyMMdd-HHmmss")) + ".png";
+        ASSERT_TRUE(QFile::link(pictures + "/elsewhere-" + name, album + "/" + name));
+        taken << album + "/" + name;
+    }
+    const QString path = kit::PhotoAlbum::savePicture(picture(), QStringLiteral("png"));
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_FALSE(taken.contains(path)) << path.toStdString();
+    for (const QString& link : taken)
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString() << " was replaced";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), picture());
+}

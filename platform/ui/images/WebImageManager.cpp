@@ -1,4 +1,5 @@
 #include "images/WebImageManager.h"
+#include "AtomicFile.h"
 #include "Folders.h"
 #include "Log.h"
 #include "images/PictureDecoding.h"
@@ -17,7 +18,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <atomic>
 #include <map>
@@ -244,10 +244,10 @@ struct WebImageManager::Impl {
             [path, bytes] {
                 ImagePtr image = decodePicture(bytes);
                 if (image) {
-                    QSaveFile file(path);
-                    if (!(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()))
-                        logOnce(QStringLiteral("webimage-disk"),
-                                QStringLiteral("picture cache: cannot write %1").arg(path));
+                    QString error;
+                    if (AtomicFile::writeFile(path, bytes, AtomicFile::Mode::Replace, &error) !=
+                        AtomicFile::Result::Written)
+                        logOnce(QStringLiteral("webimage-disk"), QStringLiteral("picture cache: %1").arg(error));
                 }
                 return image;
             },
