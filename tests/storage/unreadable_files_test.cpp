@@ -116,8 +116,9 @@ TEST(UnreadableFiles, AreKeptAsideAndTheStoreStartsAgainSaidOncePerFile)
         EXPECT_TRUE(store.startAndUse()) << "the store did not start again from its defaults";
         const QStringList after = keptAside(path);
         EXPECT_EQ(after.size(), before.size() + 1) << "the unreadable file was not kept aside";
-        if (after.size() == before.size() + 1)
+        if (after.size() == before.size() + 1) {
             EXPECT_EQ(bytesOf(after.last()), store.unreadable);
+        }
         // Earlier files kept aside stay as they were.
         for (const QString& earlier : before)
             EXPECT_TRUE(QFile::exists(earlier));
