@@ -32,7 +32,7 @@ public:
         // that was measured and never one more.
         const QRectF box = bounds();
         kit::drawInRect(m_text, painter, QRectF(box.x(), box.y(), box.width(), box.height() + 1), textFont(),
-                        kit::LineBreakMode::CharacterWrap);
+                        kTextWrap);
     }
 
 private:
@@ -85,10 +85,10 @@ QString WeiboReviewCell::rowText(const QVariantMap& comment)
 int WeiboReviewCell::heightForComment(QVariantMap& comment)
 {
     const QString text = rowText(comment);
-    const int t = text.isEmpty() ? 0
-                                 : int(kit::sizeWithFont(text, textFont(), QSizeF(kTextWidth, kTextHeightLimit),
-                                                         kit::LineBreakMode::CharacterWrap)
-                                           .height());
+    const int t =
+        text.isEmpty()
+            ? 0
+            : int(kit::sizeWithFont(text, textFont(), QSizeF(kTextWidth, kTextHeightLimit), kTextWrap).height());
     comment.insert(QStringLiteral("contentTextHeight"), QString::number(t));
     return t + kRowExtra;
 }

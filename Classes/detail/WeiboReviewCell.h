@@ -28,6 +28,7 @@ public:
     // The row's text ("name: text"), measured and drawn alike: at 13 points, wrapped at any
     // character.
     static kit::Font textFont() { return kit::Font::systemFontOfSize(13); }
+    static constexpr kit::LineBreakMode kTextWrap = kit::LineBreakMode::CharacterWrap;
     static QString rowText(const QVariantMap& comment);
     // Measures the row's text, stores the height into `comment` ("contentTextHeight") and
     // returns the row's height.

@@ -153,6 +153,12 @@ TEST_F(DetailComments, RowsAreAsHighAsTheirTextAt13Points)
         {"one line", QStringLiteral("评论"), 18},
         {"two lines", ten.repeated(4), 37},
         {"three lines", ten.repeated(7), 56},
+        // "路人: " and 25 ideographs take 357.5 points, then a space; 53 letters "a" (7.3125
+        // each) take 387.6, more than a line: by character the first line takes two of them and
+        // the second the rest, where breaking between words would move the word down and need a
+        // third line.
+        {"wrapped at any character", ten.repeated(3).left(25) + QStringLiteral(" ") + QString(53, QLatin1Char('a')),
+         37},
         {"at most a thousand points", ten.repeated(200), 997},
     };
     QVariantList page = comments(int(std::size(cases)));

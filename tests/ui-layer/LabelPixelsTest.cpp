@@ -53,6 +53,9 @@ std::vector<int> inkRows(const QImage& image, const QRect& area, int level = 160
     return rows;
 }
 
+// (QRegion::contains is true for any overlap.)
+bool covers(const QRegion& region, const QRect& rect) { return (QRegion(rect) - region).isEmpty(); }
+
 TEST(LabelPixels, ALineHigherThanTheFrameIsDrawnWholeUnlessAnAncestorClips)
 {
     Screen s;
@@ -94,7 +97,7 @@ TEST(LabelPixels, ANewTextRepaintsWhereTheOldLineReachedBeyondTheFrame)
     ASSERT_FALSE(damage.empty());
     // The whole line, above and below the frame, is painted again.
     const int over = int(std::ceil((name->font().lineHeight() - 16) / 2));
-    EXPECT_TRUE(damage[0].contains(QRect(20, 100 - over, 400, 16 + 2 * over))) << damage[0].boundingRect().y();
+    EXPECT_TRUE(covers(damage[0], QRect(20, 100 - over, 400, 16 + 2 * over)));
     // Its opaque background covers only its frame: what lies under its line above the frame is
     // still painted.
     auto under = std::make_shared<View>(QRectF(20, 90, 400, 40));
@@ -102,7 +105,7 @@ TEST(LabelPixels, ANewTextRepaintsWhereTheOldLineReachedBeyondTheFrame)
     window.insertSubviewBelow(under, name.get());
     window.prepareFrame();
     under->setBackgroundColor(Color(Qt::green));
-    EXPECT_TRUE(window.prepareFrame()[0].contains(QRect(20, 100 - over, 400, over)));
+    EXPECT_TRUE(covers(window.prepareFrame()[0], QRect(20, 100 - over, 400, over)));
 }
 
 TEST(LabelPixels, ASubtitleRowShowsBothLinesInsideTheRow)
