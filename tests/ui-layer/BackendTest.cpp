@@ -11,6 +11,7 @@
 #include "views/Window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -225,7 +226,10 @@ TEST(Backend, ALabelsLineHigherThanItsFrameIsDrawnWholeUnlessAnAncestorClips)
     ASSERT_GT(name->font().lineHeight(), 22);
 
     const QRect below(20, 116, 400, 6);
-    EXPECT_GE(inkRows(s.host->grabImage(), below).size(), 2u) << "descender and underscore below the frame";
+    const QImage shot = s.host->grabImage();
+    QDir().mkpath(QStringLiteral(CORVANE_BINARY_DIR "/artifacts"));
+    shot.save(QStringLiteral(CORVANE_BINARY_DIR "/artifacts/label-line-beyond-frame.png"));
+    EXPECT_GE(inkRows(shot, below).size(), 2u) << "descender and underscore below the frame";
     const auto inside = inkRows(s.host->grabImage(), QRect(20, 100, 400, 16));
     EXPECT_GE(inside.size(), 14u);
 
