@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QQuickWindow>
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
 #include <QWebEngineLoadingInfo>
@@ -18,6 +19,7 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 #include <algorithm>
+#include <unistd.h>
 
 namespace kit::qt {
 
@@ -83,13 +85,30 @@ void registerWebSchemes(const QStringList& schemes)
     }
 }
 
-void limitWebRendererProcesses(int count)
+namespace {
+
+// Adds `flag` to the engine's command line unless `name` is set there already.
+void addChromiumFlag(const QByteArray& name, const QByteArray& flag)
 {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (flags.contains("--renderer-process-limit"))
+    if (flags.contains(name))
         return;
-    flags += (flags.isEmpty() ? "" : " ") + QByteArray("--renderer-process-limit=") + QByteArray::number(count);
+    flags += (flags.isEmpty() ? "" : " ") + flag;
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+} // namespace
+
+void limitWebRendererProcesses(int count)
+{
+    addChromiumFlag("--renderer-process-limit", "--renderer-process-limit=" + QByteArray::number(count));
+}
+
+void prepareWebEngineProcess()
+{
+    addChromiumFlag("--log-level", "--log-level=3");
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 bool profileCreated() { return profileSlot() != nullptr; }
@@ -99,6 +118,10 @@ QWebEngineProfile* sharedWebProfile()
     QWebEngineProfile*& profile = profileSlot();
     if (profile)
         return profile;
+    // The engine's views paint into the window's backing store like every other widget. Drawn as
+    // OpenGL textures instead, a page with a clear background is composed over the whole window
+    // (over every painted layer, ignoring its mask), and the first one re-creates the window.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // No storage name: nothing of it is written to disk.
     profile = new QWebEngineProfile(qApp);
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
@@ -115,6 +138,15 @@ QWebEngineProfile* sharedWebProfile()
         profile->installUrlSchemeHandler(name.toLatin1(), new RefusingSchemeHandler(profile));
     return profile;
 }
+
+namespace {
+// The profile first: it chooses how the view's widgets draw before any of them exists.
+QWebEngineView* newEngineView()
+{
+    sharedWebProfile();
+    return new QWebEngineView;
+}
+} // namespace
 
 class WebEnginePeer::Page : public QWebEnginePage {
 public:
@@ -146,7 +178,7 @@ private:
 };
 
 WebEnginePeer::WebEnginePeer(kit::WebView& view)
-    : WidgetPeer(new QWebEngineView), m_view(std::static_pointer_cast<kit::WebView>(view.sharedSelf()))
+    : WidgetPeer(newEngineView()), m_view(std::static_pointer_cast<kit::WebView>(view.sharedSelf()))
 {
     QWebEngineView* engineView = webEngineView();
     auto* page = new Page(*this, engineView);
