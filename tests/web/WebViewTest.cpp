@@ -6,6 +6,7 @@
 #include "StandInProcess.h"
 #include "TempHome.h"
 #include "TestCertificates.h"
+#include "WaitFor.h"
 #include "WindowHost.h"
 #include "net/TlsTrust.h"
 #include "views/Window.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -27,17 +27,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testsupport::waitFor;
 
 struct Navigation {
     QUrl url;

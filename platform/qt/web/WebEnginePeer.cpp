@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
 #include <QWebEngineLoadingInfo>
@@ -151,6 +152,10 @@ QWebEngineProfile* sharedWebProfile()
     QList<QSslCertificate> trusted = configuredCertificates();
     if (!profiles().empty() && profiles().back().trusted == trusted)
         return profiles().back().profile;
+    // The engine's views paint into the window's backing store like every other widget. Drawn as
+    // OpenGL textures instead, a page with a clear background is composed over the whole window
+    // (over every painted layer, ignoring its mask), and the first one re-creates the window.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // No storage name: nothing of it is written to disk. An earlier profile stays until the
     // application goes: its pages may still be there.
     auto* profile = new QWebEngineProfile(qApp);
@@ -169,6 +174,15 @@ QWebEngineProfile* sharedWebProfile()
         profile->installUrlSchemeHandler(name.toLatin1(), new RefusingSchemeHandler(profile));
     return profile;
 }
+
+namespace {
+// The profile first: it chooses how the view's widgets draw before any of them exists.
+QWebEngineView* newEngineView()
+{
+    sharedWebProfile();
+    return new QWebEngineView;
+}
+} // namespace
 
 class WebEnginePeer::Page : public QWebEnginePage {
 public:
@@ -200,7 +214,7 @@ private:
 };
 
 WebEnginePeer::WebEnginePeer(kit::WebView& view)
-    : WidgetPeer(new QWebEngineView), m_view(std::static_pointer_cast<kit::WebView>(view.sharedSelf()))
+    : WidgetPeer(newEngineView()), m_view(std::static_pointer_cast<kit::WebView>(view.sharedSelf()))
 {
     QWebEngineView* engineView = webEngineView();
     engineView->setContextMenuPolicy(Qt::NoContextMenu);
