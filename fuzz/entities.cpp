@@ -13,16 +13,6 @@
 
 namespace {
 
-QString unescapePage(QString text)
-{
-    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    text.replace(QLatin1String("&apos;"), QLatin1String("'"));
-    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return text;
-}
-
 bool startsEntity(const QString& text, qsizetype at)
 {
     for (const char* entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"})
@@ -55,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!escaped.contains(c));
     for (qsizetype at = escaped.indexOf(QLatin1Char('&')); at >= 0; at = escaped.indexOf(QLatin1Char('&'), at + 1))
         FUZZ_CHECK(startsEntity(escaped, at));
-    FUZZ_CHECK(unescapePage(escaped) == text);
+    FUZZ_CHECK(WeiboDetailPage::unescapeHtml(escaped) == text);
 
     const QString page = withoutLinks(WeiboDetailPage::linkedText(text, QStringLiteral("http://127.0.0.1:9")));
     FUZZ_CHECK(!page.contains(QLatin1Char('<')) && !page.contains(QLatin1Char('>')) &&
