@@ -15,8 +15,6 @@
 
 namespace WeiboDetailPage {
 
-namespace {
-
 QString unescapeHtml(QString text)
 {
     text.replace(QLatin1String("&lt;"), QLatin1String("<"));
@@ -26,6 +24,8 @@ QString unescapeHtml(QString text)
     text.replace(QLatin1String("&amp;"), QLatin1String("&"));
     return text;
 }
+
+namespace {
 
 QString encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
 

@@ -33,6 +33,8 @@ namespace {
 
 const QString kSentPost = QStringLiteral("微博发送成功！");
 const QString kSentComment = QStringLiteral("评论发送成功！");
+const QString kMaybeSentPost = QStringLiteral("未收到回应，微博可能已经发出；再次发送会先查看是否已发出。");
+const QString kMaybeSentComment = QStringLiteral("未收到回应，评论可能已经发出；再次发送会先查看是否已发出。");
 
 // A panel that opened the compose panel and hears about its comments.
 class Invoker : public kit::ViewController, public NewWeiboInvoker {
@@ -256,7 +258,7 @@ TEST_F(ComposeSend, RefusedOrFailedSendKeepsTextAndPicture)
 {
     struct Case {
         const char* kind;
-        bool serviceText; // the service's error text, else the network wording
+        bool serviceText; // the service's error text, else: the request went out, no reply came
     };
     for (const Case& c : {Case{"error", true}, Case{"reset", false}}) {
         SCOPED_TRACE(c.kind);
@@ -274,7 +276,7 @@ TEST_F(ComposeSend, RefusedOrFailedSendKeepsTextAndPicture)
         if (c.serviceText)
             EXPECT_TRUE(message().startsWith(QStringLiteral("发送失败："))) << message().toStdString();
         else
-            EXPECT_EQ(message(), AppUtil::networkFailedMessage());
+            EXPECT_EQ(message(), kMaybeSentPost);
         EXPECT_NE(myLatest().value(QStringLiteral("text")), typed);
         EXPECT_EQ(panel().txtContent()->text(), typed);
         EXPECT_TRUE(panel().haveImageAttachment());
@@ -288,6 +290,63 @@ TEST_F(ComposeSend, RefusedOrFailedSendKeepsTextAndPicture)
         send();
         ASSERT_TRUE(messageShows(kSentPost));
         EXPECT_EQ(myLatest().value(QStringLiteral("text")), typed);
+        kit::MessageCenter::defaultCenter().reset();
+    }
+}
+
+TEST_F(ComposeSend, ALostReplyIsLookedForOnceBeforeTheSameTextGoesAgain)
+{
+    const QVariantMap post = listedPost(false);
+    ASSERT_FALSE(post.isEmpty());
+    const QString postId = kit::str(post, QStringLiteral("id"));
+    const auto copies = [&](bool comment, const QString& text) {
+        const auto records = comment ? commentsOf(postId)
+                                     : e2e::topRecords(demo->get(QStringLiteral("statuses/user_timeline.xml"),
+                                                                 {{QStringLiteral("count"), QStringLiteral("20")}})
+                                                           .body);
+        int n = 0;
+        for (const auto& record : records)
+            n += record.value(QStringLiteral("text")) == text;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        int type;
+        const char* fault; // drop: stored, the reply cut; reset: not stored, the connection reset
+        const char* path;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"post stored, reply cut", NewWeiboActionNew, "drop", "statuses/update.xml", true},
+        {"post not stored, connection reset", NewWeiboActionNew, "reset", "statuses/update.xml", false},
+        {"comment stored, reply cut", NewWeiboActionComment, "drop", "statuses/comment.xml", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool comment = c.type == NewWeiboActionComment;
+        auto invoker = std::make_shared<Invoker>();
+        open(c.type, comment ? post : QVariantMap(), 0, invoker.get());
+        write(unique(QStringLiteral("只发一次")));
+        const QString typed = panel().txtContent()->text();
+        ASSERT_TRUE(e2e::service().addFault(QString::fromLatin1(c.path), QString::fromLatin1(c.fault), 1, 200));
+        send();
+        ASSERT_TRUE(app.waitFor([&] { return !panel().isSending(); }, 30000));
+        ASSERT_TRUE(app.waitFor([&] { return !message().isEmpty(); }));
+        EXPECT_EQ(message(), comment ? kMaybeSentComment : kMaybeSentPost);
+        EXPECT_EQ(panel().txtContent()->text(), typed);
+        EXPECT_TRUE(root().isShowingNewWeiboPanel());
+        EXPECT_EQ(copies(comment, typed), c.stored ? 1 : 0);
+        e2e::service().clearFaults();
+        kit::MessageCenter::defaultCenter().reset();
+
+        // Sent again: a read first; the write goes out only when the first did not land.
+        const int writesBefore = requests(c.path);
+        send();
+        ASSERT_TRUE(messageShows(comment ? kSentComment : kSentPost));
+        EXPECT_EQ(requests(c.path), writesBefore + (c.stored ? 0 : 1));
+        EXPECT_EQ(copies(comment, typed), 1);
+        EXPECT_EQ(invoker->told, comment ? 1 : 0);
+        EXPECT_FALSE(root().isShowingNewWeiboPanel());
         kit::MessageCenter::defaultCenter().reset();
     }
 }

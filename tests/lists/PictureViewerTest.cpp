@@ -9,6 +9,7 @@
 
 #include "images/Image.h"
 #include "images/PhotoAlbum.h"
+#include "images/WebImageManager.h"
 #include "presentation/MessageCenter.h"
 
 #include <Clock.h>
@@ -47,6 +48,12 @@ public:
                                 QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
                   socket->write(body.left(body.size() / 2));
                   m_held = socket;
+              } else if (path.startsWith("/sized/")) {
+                  // The picture followed by zero bytes, `n` bytes in all.
+                  const QByteArray body = picture();
+                  const qsizetype size = path.mid(7).toLongLong();
+                  testsupport::LoopbackHttpServer::reply(socket, "200 OK", "image/png",
+                                                         body + QByteArray(size - body.size(), '\0'));
               } else if (path == "/text") {
                   testsupport::LoopbackHttpServer::reply(socket, "200 OK", "text/plain", "no picture here");
               } else {
@@ -194,6 +201,19 @@ TEST_F(PictureViewer, FailedDownloadsKeepThePlaceholder)
     EXPECT_FALSE(viewer->isDownloading());
     EXPECT_FALSE(viewer->hasPicture());
     EXPECT_EQ(server.requests(), before);
+}
+
+TEST_F(PictureViewer, APictureOfMoreThanTenMegabytesIsNotShown)
+{
+    const qint64 limit = kit::WebImageManager::kMaxDownloadBytes;
+    ASSERT_EQ(limit, 10 * 1024 * 1024);
+    for (const qint64 size : {limit, limit + 1}) {
+        SCOPED_TRACE(size);
+        auto viewer = open(server.url(QByteArray("/sized/" + QByteArray::number(size)).constData()));
+        time.clock.advance(0.1);
+        ASSERT_TRUE(waitFor([&] { return !viewer->isDownloading(); }));
+        EXPECT_EQ(viewer->hasPicture(), size <= limit);
+    }
 }
 
 } // namespace
