@@ -150,19 +150,9 @@ std::shared_ptr<MyNetConnection> MyNetEngine::connectionFor(kit::UrlConnection* 
 void MyNetEngine::didReceiveResponse(kit::UrlConnection* connection, const kit::UrlResponse& response)
 {
     const auto own = connectionFor(connection);
-    if (!own || response.statusCode < 400)
-        return;
-    own->cancel();
-    _connections.erase(own->identifier());
-    // A refusal is a failure, never an empty reply.
-    if (answers(MyNetEngineDelegate::Callback::onRequestFailed)) {
-        kit::NetError error;
-        error.domain = QStringLiteral("MyNetEngine");
-        error.httpStatus = response.statusCode;
-        error.code = response.statusCode;
-        error.description =
-            QStringLiteral("The companion service refused the request (HTTP %1)").arg(response.statusCode);
-        m_delegate->onRequestFailed(error);
+    if (own && response.statusCode >= 400) {
+        own->cancel();
+        _connections.erase(own->identifier());
     }
 }
 
