@@ -1,12 +1,22 @@
 #include "common/ListPager.h"
 
-#include "lists/ScrollView.h"
+#include "LoadingMoreFooterView.h"
+
+#include "lists/TableView.h"
 #include "views/View.h"
 
 bool ListPager::reachedBottom(const kit::ScrollView& scrollView)
 {
     const double y = scrollView.contentOffset().y();
     return y > 100 && y >= scrollView.contentSize().height() - scrollView.frame().height();
+}
+
+void ListPager::updateLoadingFooter(kit::TableView& table, Page page, bool emptyPage)
+{
+    if (page == Page::First)
+        table.setTableFooterView(std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, table.frame().width(), 50)));
+    if (emptyPage)
+        table.setTableFooterView(nullptr);
 }
 
 void ListPager::setFailureNote(std::shared_ptr<kit::View> note)

@@ -21,6 +21,7 @@
 
 namespace kit {
 class ScrollView;
+class TableView;
 class View;
 } // namespace kit
 
@@ -42,6 +43,9 @@ public:
 
     // The bottom rule of the lists: dragged more than 100 points and at the end of the content.
     static bool reachedBottom(const kit::ScrollView& scrollView);
+    // The footer of the list-base panels: a first page hangs the loading footer under `table`, an
+    // empty page takes it away.
+    static void updateLoadingFooter(kit::TableView& table, Page page, bool emptyPage);
 
     void setEndHandler(EndHandler handler) { m_onEnd = std::move(handler); }
     void setFailedRead(FailedRead failedRead) { m_failedRead = std::move(failedRead); }

@@ -1,6 +1,5 @@
 #include "people/MyCommentsListViewController.h"
 
-#include "LoadingMoreFooterView.h"
 #include "cells/ItemCell.h"
 #include "common/AppUtilMetrics.h"
 #include "common/LoadFailureNote.h"
@@ -94,13 +93,9 @@ void MyCommentsListViewController::statusesReceived(const QVariantList& statuses
         return;
     m_pager.receive(statuses, [&](ListPager::Page page) {
         const kit::TableViewPtr table = tableView();
-        if (page == ListPager::Page::First) {
+        if (page == ListPager::Page::First)
             mItems.clear();
-            table->setTableFooterView(
-                std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, view()->frame().width(), 50)));
-        }
-        if (statuses.isEmpty())
-            table->setTableFooterView(nullptr);
+        ListPager::updateLoadingFooter(*table, page, statuses.isEmpty());
         mItems.append(statuses);
         table->reloadData();
     });

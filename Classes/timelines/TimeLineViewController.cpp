@@ -1,6 +1,5 @@
 #include "timelines/TimeLineViewController.h"
 
-#include "LoadingMoreFooterView.h"
 #include "cells/ItemCell.h"
 #include "cells/WeiboCell.h"
 #include "common/AppUtilMetrics.h"
@@ -97,13 +96,9 @@ void TimeLineViewController::statusesReceived(const QVariantList& statuses, int)
 {
     m_pager.receive(statuses, [&](ListPager::Page page) {
         const kit::TableViewPtr table = tableView();
-        if (page == ListPager::Page::First) {
+        if (page == ListPager::Page::First)
             mItems.clear();
-            table->setTableFooterView(
-                std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, view()->frame().width(), 50)));
-        }
-        if (statuses.isEmpty())
-            table->setTableFooterView(nullptr);
+        ListPager::updateLoadingFooter(*table, page, statuses.isEmpty());
         if (keepsCounts()) {
             WeiboData* store = WeiboData::standardInstance();
             for (auto it = statuses.crbegin(); store && it != statuses.crend(); ++it)
