@@ -69,8 +69,9 @@ ListPager::Page ListPager::receive(const QString& identifier, const QVariantList
 {
     if (!isPageInFlight(identifier))
         return Page::None;
-    if (m_failedRead && m_failedRead(identifier)) {
-        // A refused or unreadable reply holds no records: it is no empty last page.
+    // A refused or unreadable reply holds no records, and it is no empty last page (a reply with
+    // records was read, so only an empty one is looked at).
+    if (records.isEmpty() && m_failedRead && m_failedRead(identifier)) {
         end(End::Failed);
         return Page::None;
     }
