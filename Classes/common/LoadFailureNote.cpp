@@ -8,8 +8,8 @@ LoadFailureNote::LoadFailureNote(const QRectF& frame) : kit::Label(frame)
     setFont(kit::Font::systemFontOfSize(16));
     setTextColor(kit::Color::whiteColor());
     setTextAlignment(kit::TextAlignment::Center);
-    setBackgroundColor(kit::Color::colorWithWhite(0.2, 0.85));
-    setOpaque(false);
+    // Opaque, so the rows under it do not show through the text.
+    setBackgroundColor(kit::Color::colorWithWhite(0.25));
     // It follows the panel's bottom edge when the panel is resized.
     setAutoresizingMask(kit::AutoresizingFlexibleWidth | kit::AutoresizingFlexibleTopMargin);
     setHidden(true);

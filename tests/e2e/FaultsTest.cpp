@@ -47,6 +47,7 @@ TEST_P(HomeTimelineFaults, ListStaysUsable)
     app.advance(1);
     const auto note = std::dynamic_pointer_cast<kit::Label>(home->pager().failureNote());
     ASSERT_TRUE(note);
+    EXPECT_TRUE(app.saveScreenshot(QStringLiteral(CORVANE_BINARY_DIR "/e2e-fault-") + fault.kind + ".png"));
     if (fault.outcome == Outcome::Unchanged) {
         EXPECT_EQ(home->items(), before);
         EXPECT_FALSE(note->isHidden());
