@@ -1,7 +1,9 @@
 #include "views/Scene.h"
+#include "images/Image.h"
 #include "views/NativeView.h"
 #include "views/View.h"
 
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,11 +19,37 @@ QRect inner(const QRectF& r)
     return right > left && bottom > top ? QRect(left, top, right - left, bottom - top) : QRect();
 }
 
-bool paintsSolid(const View& view)
+bool isOpaque(const QImage& image)
 {
-    return !view.backgroundColor().isPattern() && view.backgroundColor().qcolor().alpha() == 255;
+    if (image.isNull())
+        return false;
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
 }
 } // namespace
+
+bool Scene::paintsSolid(const View& view)
+{
+    const Color& color = view.backgroundColor();
+    if (!color.isPattern())
+        return color.qcolor().alpha() == 255;
+    // A tiled picture without a transparent pixel covers like a solid colour.
+    const QImage& image = color.patternImage()->qimage();
+    auto known = m_opaqueImages.find(image.cacheKey());
+    if (known != m_opaqueImages.end())
+        return known->second;
+    if (m_opaqueImages.size() > 64)
+        m_opaqueImages.clear();
+    return m_opaqueImages[image.cacheKey()] = isOpaque(image);
+}
 
 void Scene::update(View& root)
 {
@@ -87,15 +115,42 @@ const Scene::Entry* Scene::entry(const View* view) const
     return it == m_entries.end() ? nullptr : &it->second;
 }
 
+std::vector<Scene::Cover>::const_iterator Scene::coversAfter(int after) const
+{
+    return std::upper_bound(m_covers.begin(), m_covers.end(), after, [](int o, const Cover& c) { return o < c.order; });
+}
+
 QRegion Scene::uncovered(const QRectF& rect, int after) const
 {
     QRegion region(rect.toAlignedRect().intersected(m_bounds));
-    auto it =
-        std::upper_bound(m_covers.begin(), m_covers.end(), after, [](int o, const Cover& c) { return o < c.order; });
-    for (; it != m_covers.end() && !region.isEmpty(); ++it)
+    for (auto it = coversAfter(after); it != m_covers.end() && !region.isEmpty(); ++it)
         if (region.boundingRect().intersects(it->rect))
             region -= it->rect;
     return region;
+}
+
+bool Scene::isCovered(const QRectF& rect, int after) const
+{
+    const QRect r = rect.toAlignedRect().intersected(m_bounds);
+    if (r.isEmpty())
+        return true;
+    // Most views lie under no cover, or wholly under one: no region is made for them.
+    QRegion left;
+    bool split = false;
+    for (auto it = coversAfter(after); it != m_covers.end(); ++it) {
+        if (!it->rect.intersects(r))
+            continue;
+        if (!split) {
+            if (it->rect.contains(r))
+                return true;
+            left = QRegion(r);
+            split = true;
+        }
+        left -= it->rect;
+        if (left.isEmpty())
+            return true;
+    }
+    return false;
 }
 
 bool Scene::isVisible(const View* view) const
