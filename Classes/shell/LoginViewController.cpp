@@ -65,6 +65,13 @@ void LoginViewController::viewDidLoad()
     mEngine = std::make_unique<QXTwitterEngine>(this, vars->accessTokenKey(), vars->accessTokenSecret());
 }
 
+void LoginViewController::viewDidAppear(bool animated)
+{
+    kit::ViewController::viewDidAppear(animated);
+    if (m_inputUsername && !m_inputPassword->isFirstResponder())
+        m_inputUsername->becomeFirstResponder();
+}
+
 void LoginViewController::initLoginView()
 {
     auto container = std::make_shared<kit::View>(QRectF(94, 80, 284, 171));
@@ -171,7 +178,8 @@ void LoginViewController::userInfoReceived(const QVariantList& users, const QStr
         kit::MessageCenter::defaultCenter().showMessage(Accounts::loginFailedMessage());
         return;
     }
-    Accounts::signIn(user, m_pendingToken);
+    if (!Accounts::signIn(user, m_pendingToken))
+        kit::MessageCenter::defaultCenter().showMessage(Accounts::listNotSavedMessage());
     m_pendingToken = kit::OAuthToken();
 
     m_loginSucceedTimer = kit::Timer::once(0.1, [this] { onLoginSucceed(); });

@@ -7,17 +7,21 @@
 // mask clips it and the window stays as it is when the first page appears.
 //
 // The profile keeps nothing on disk. Pages may show remote pictures and never read local files.
-// Certificate errors are refused, except where the presented certificate is one of those in the
-// extra trusted file of the URL loading (kit::extraTrustedCaFile()), which the application's own
-// connections trust too.
+// Certificate errors are refused, except an unknown authority for a certificate of the extra
+// trusted file of the URL loading (kit::extraTrustedCaFile(), which the application's own
+// connections trust too) that names the page's host and is within its dates. The engine keeps
+// what it accepted for its profile's life, so when that file says otherwise, later pages get a
+// new profile and a view takes a page of it at its next load.
 #include "WidgetView.h"
 #include "web/WebView.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
 
+class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -29,9 +33,14 @@ void registerWebSchemes(const QStringList& schemes);
 // At most `count` renderer processes for all pages (each costs tens of megabytes; the pages then
 // share them). Must run before the QApplication is made.
 void limitWebRendererProcesses(int count);
+// The engine's own console lines down to fatal errors (its ERROR lines are about the GPU and
+// certificates the views already decide on), and its sandbox off when run as root, where it
+// cannot start. Must run before the QApplication is made.
+void prepareWebEngineProcess();
 // From now on every web view gets the engine.
 void installWebViews();
-// The shared profile (made on first call). Null until then: see profileCreated().
+// The profile of the current trust, shared by the pages made under it (made on first call, and
+// again when the trusted file's certificates change). See profileCreated().
 QWebEngineProfile* sharedWebProfile();
 bool profileCreated();
 
@@ -54,7 +63,11 @@ public:
 
 private:
     class Page;
+    void installPage();
+    // A page made under an earlier trust is replaced before it loads anything more.
+    void usePageOfCurrentTrust();
     std::weak_ptr<kit::WebView> m_view;
+    QPointer<QWebEnginePage> m_page;
     QSet<QUrl> m_refused; // main-frame navigations the check refused, until their end comes
     bool m_loading = false;
 };

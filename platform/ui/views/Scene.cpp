@@ -82,7 +82,9 @@ QRectF Scene::walk(View& view, const QTransform& parentToWindow, const QRectF& p
     const QTransform toWindow =
         view.superview() ? view.presentationTransformToSuperview() * parentToWindow : parentToWindow;
     const QRectF inWindow = toWindow.mapRect(view.presentationBounds());
-    e.rect = inWindow.intersected(parentClip);
+    // What it paints may reach past its bounds; only its bounds can cover what lies below.
+    const QRectF inside = inWindow.intersected(parentClip);
+    e.rect = toWindow.mapRect(view.presentationDrawingRect()).intersected(parentClip);
     if (auto* native = dynamic_cast<NativeView*>(&view)) {
         Native n;
         n.view = native;
@@ -92,7 +94,7 @@ QRectF Scene::walk(View& view, const QTransform& parentToWindow, const QRectF& p
             QRegion(parentClip.intersected(QRectF(n.windowRect)).toAlignedRect().translated(-n.windowRect.topLeft()));
         m_natives.push_back(n);
     } else if (alpha >= 1 && toWindow.type() <= QTransform::TxScale && paintsSolid(view)) {
-        const QRect covered = inner(e.rect);
+        const QRect covered = inner(inside);
         if (!covered.isEmpty())
             m_covers.push_back({e.order, covered});
     }

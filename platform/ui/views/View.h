@@ -7,6 +7,7 @@
 #include "animation/Animation.h"
 #include "views/Color.h"
 #include "views/Geometry.h"
+#include "views/KeyCommand.h"
 #include "views/Touch.h"
 #include <QRectF>
 #include <QString>
@@ -118,6 +119,9 @@ public:
     // The deepest view that takes the touch at `point` (own coordinates), subviews topmost
     // first; null for hidden views, views not taking interaction, alpha < 0.01, or outside.
     virtual ViewPtr hitTest(const QPointF& point, const Event* event);
+    // A key command offered to this view (the window offers it to its subviews, topmost first);
+    // true when taken. By default the view's controller answers; a view without one takes none.
+    virtual bool performKeyCommand(KeyCommand command);
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_recognizers; }
@@ -148,6 +152,12 @@ public:
     virtual void drawRect(Painter& painter, const QRectF& rect);
     void setNeedsDisplay();
     bool needsDisplay() const { return m_needsDisplay; }
+    // How far beyond its bounds drawRect() may paint, in whole points (a label's line reaches
+    // past a frame lower than the line). What it paints there shows unless an ancestor clips.
+    virtual EdgeInsets drawingOverflow() const { return {}; }
+    // The presentation bounds grown by the drawing overflow (scaled with them while the bounds
+    // animate): where the kept bitmap goes.
+    QRectF presentationDrawingRect() const;
 
     // Hooks.
     virtual void willMoveToSuperview(View* newSuperview) { (void)newSuperview; }
@@ -181,7 +191,8 @@ public:
     struct Backing;
     Backing& backing() const { return *m_backing; }
     // Renders drawRect() into the kept bitmap when it needs it, at its window's device pixel
-    // ratio (remade when that changes); false when the view draws no content of its own.
+    // ratio (remade when that changes); false when the view draws no content of its own. The
+    // bitmap covers the bounds and the drawing overflow.
     bool updateContentImage();
     const QImage* contentImage() const;
 
