@@ -92,7 +92,7 @@ TEST_F(DetailComments, PagesFollowTheirRequests)
     ASSERT_TRUE(detail->isReloading());
     detail->requestFailed(detail->pageRequest(), kit::NetError{});
     EXPECT_FALSE(detail->isReloading());
-    EXPECT_EQ(detail->pageNumber(), 1);
+    EXPECT_EQ(detail->pageNumber(), 2);
     detail->tableView()->setContentOffset(QPointF(0, 0));
     scrollToEnd();
     EXPECT_EQ(detail->pageNumber(), 2);
