@@ -8,7 +8,7 @@ The output is deterministic, so running it again changes no committed file.
 """
 import os
 
-from png_canvas import convert, output_folder, rgba
+from png_canvas import convert, for_each_scale, output_folder, rgba
 
 WIDTH, HEIGHT = 134, 153
 # The channel's picture lies at (17, 17), 100 x 100; its title in the band from y 124.
@@ -38,12 +38,17 @@ def card(path, face_top, face_bottom, rim, well):
     convert(path, WIDTH, HEIGHT, args)
 
 
-def main():
-    out = output_folder()
+def draw(out):
+    """Every image of this generator, at the density being drawn."""
     card(os.path.join(out, "channel_table_cellBg.png"), rgba(255, 255, 255), rgba(236, 238, 242),
          rgba(196, 201, 209), rgba(246, 247, 249))
     card(os.path.join(out, "channel_table_cellActive.png"), rgba(226, 238, 253), rgba(196, 218, 246),
          rgba(110, 150, 210), rgba(232, 240, 252))
+
+
+def main():
+    out = output_folder()
+    for_each_scale(lambda: draw(out))
 
 
 if __name__ == "__main__":

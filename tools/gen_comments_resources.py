@@ -8,7 +8,7 @@ The output is deterministic, so running it again changes no committed file.
 """
 import os
 
-from png_canvas import convert, output_folder, rgba
+from png_canvas import convert, for_each_scale, output_folder, rgba
 
 
 def reply_button(path, active):
@@ -25,10 +25,15 @@ def reply_button(path, active):
                            "-draw", "circle 22,15.5 22,14.3"])
 
 
-def main():
-    out = output_folder()
+def draw(out):
+    """Every image of this generator, at the density being drawn."""
     reply_button(os.path.join(out, "comment_cell_cmtBtn.png"), False)
     reply_button(os.path.join(out, "comment_cell_cmtActive.png"), True)
+
+
+def main():
+    out = output_folder()
+    for_each_scale(lambda: draw(out))
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ Deterministic output: running it again changes no committed file.
 """
 import os
 
-from png_canvas import convert, output_folder, rgba
+from png_canvas import convert, for_each_scale, output_folder, rgba
 
 SLATE = (46, 54, 66)
 PAPER = (246, 245, 240)
@@ -109,8 +109,8 @@ def remove_btn(path):
     write(path, w, h, draws)
 
 
-def main():
-    out = output_folder()
+def draw(out):
+    """Every image of this generator, at the density being drawn."""
     header_bg(os.path.join(out, "write_textView_headerBg.png"))
     close_btn(os.path.join(out, "write_textView_closeBtn.png"))
     send_btn(os.path.join(out, "write_textView_sendBtn.png"), (222, 120, 40))
@@ -121,6 +121,11 @@ def main():
     tool(os.path.join(out, "write_textView_cameraBtn.png"), camera_glyph())
     pic_btn(os.path.join(out, "write_textView_picBtn.png"))
     remove_btn(os.path.join(out, "write_pic_removeBtn.png"))
+
+
+def main():
+    out = output_folder()
+    for_each_scale(lambda: draw(out))
 
 
 if __name__ == "__main__":

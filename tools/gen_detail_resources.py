@@ -11,7 +11,7 @@ import math
 import os
 import subprocess
 
-from png_canvas import convert, output_folder, rgba
+from png_canvas import convert, for_each_scale, output_folder, rgba
 
 
 def button(path, glyph, active):
@@ -90,8 +90,8 @@ def loading_gif(path):
     subprocess.run(args, check=True)
 
 
-def main():
-    out = output_folder()
+def draw(out):
+    """Every image of this generator, at the density being drawn."""
     for name, glyph in (("comment", COMMENT), ("share", SHARE), ("fav", FAV_ON), ("more", MORE)):
         button(os.path.join(out, "weibo_article_%sBtn.png" % name), glyph, False)
         button(os.path.join(out, "weibo_article_%sActive.png" % name), glyph, True)
@@ -101,6 +101,12 @@ def main():
     reply_button(os.path.join(out, "weibo_review_replyBtn.png"))
     save_button(os.path.join(out, "gengral_image_saveBtn.png"))
     preload(os.path.join(out, "image_preload_default.png"))
+
+
+def main():
+    out = output_folder()
+    for_each_scale(lambda: draw(out))
+    # The page's own animation: one size, the page scales it.
     loading_gif(os.path.join(out, "loading.gif"))
 
 

@@ -11,7 +11,7 @@ import math
 import os
 
 from gen_main_resources import FONT_BOLD, write
-from png_canvas import output_folder, rgba
+from png_canvas import for_each_scale, output_folder, rgba
 
 WIDTH, HEIGHT = 63, 35
 
@@ -45,13 +45,18 @@ def group_button(path, title, active):
     write(path, WIDTH, HEIGHT, ops)
 
 
-def main():
-    out = output_folder()
+def draw(out):
+    """Every image of this generator, at the density being drawn."""
     p = lambda name: os.path.join(out, name)
     group_button(p("group_cell_weiboBtn.png"), "微博", False)
     group_button(p("group_cell_weiboActive.png"), "微博", True)
     group_button(p("group_cell_memberBtn.png"), "成员", False)
     group_button(p("group_cell_memberActive.png"), "成员", True)
+
+
+def main():
+    out = output_folder()
+    for_each_scale(lambda: draw(out))
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ changes no committed file.
 """
 import os
 
-from png_canvas import convert, output_folder, rgba
+from png_canvas import convert, for_each_scale, output_folder, rgba
 
 
 def write(path, width, height, draws, background="none"):
@@ -98,8 +98,8 @@ def stack_strip(path, edges):
     write(path, width, height, draws)
 
 
-def main():
-    out = output_folder()
+def draw(out):
+    """Every image of this generator, at the density being drawn."""
     screen_bg(os.path.join(out, "screen_bg.png"))
     write_shadow_top(os.path.join(out, "write_shadowTop.png"))
     sidebar_shadow(os.path.join(out, "gengral_sidebar_shadow.png"))
@@ -107,6 +107,11 @@ def main():
     stack_strip(os.path.join(out, "gengral_sidebar_shadow1.png"), [31])
     stack_strip(os.path.join(out, "gengral_sidebar_shadow2.png"), [25, 31])
     sidebar_shadow3(os.path.join(out, "gengral_sidebar_shadow3.png"))
+
+
+def main():
+    out = output_folder()
+    for_each_scale(lambda: draw(out))
 
 
 if __name__ == "__main__":

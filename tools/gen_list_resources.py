@@ -13,7 +13,7 @@ import os
 import struct
 import wave
 
-from png_canvas import convert, output_folder, rgba
+from png_canvas import convert, for_each_scale, output_folder, rgba
 
 
 def write(path, width, height, draws, background="none", extra=()):
@@ -181,8 +181,8 @@ def pop(path):
     write_wav(path, out)
 
 
-def main():
-    out = output_folder()
+def draw(out):
+    """Every image of this generator, at the density being drawn."""
     header_bg(os.path.join(out, "gengral_header_bg.png"))
     blue_arrow(os.path.join(out, "blueArrow.png"))
     cell_bg(os.path.join(out, "gengral_cellBg.png"), (255, 255, 255), (247, 248, 250), (222, 225, 230))
@@ -192,6 +192,11 @@ def main():
     thumb_default(os.path.join(out, "thumb_default.png"))
     pic_ico(os.path.join(out, "gengral_picIco.png"))
     quote_bg(os.path.join(out, "gengral_quoteBg.png"))
+
+
+def main():
+    out = output_folder()
+    for_each_scale(lambda: draw(out))
     psst(os.path.join(out, "psst1.wav"), 0.12, 7, 0.35)
     psst(os.path.join(out, "psst2.wav"), 0.18, 11, 0.2)
     pop(os.path.join(out, "pop.wav"))

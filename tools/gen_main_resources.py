@@ -9,7 +9,7 @@ changes no committed file. Texts use the system's CJK font (fonts-noto-cjk).
 """
 import os
 
-from png_canvas import convert, output_folder, rgba
+from png_canvas import convert, for_each_scale, output_folder, rgba
 
 FONT = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 FONT_BOLD = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
@@ -203,8 +203,8 @@ def login_button(path, active):
     write(path, width, height, ops)
 
 
-def main():
-    out = output_folder()
+def draw(out):
+    """Every image of this generator, at the density being drawn."""
     p = lambda name: os.path.join(out, name)
     for base, kind, title in MENU_ROWS:
         menu_row(p(base + "Btn.png"), kind, title, False)
@@ -223,6 +223,11 @@ def main():
     login_input_bg(p("login_cell_inputBg.png"))
     login_button(p("login_cell_loginBtn.png"), False)
     login_button(p("login_cell_loginActive.png"), True)
+
+
+def main():
+    out = output_folder()
+    for_each_scale(lambda: draw(out))
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ import os
 
 from gen_list_resources import cell_bg
 from gen_main_resources import FONT, FONT_BOLD, vertical_gradient, write
-from png_canvas import output_folder, rgba
+from png_canvas import for_each_scale, output_folder, rgba
 
 
 def text_width(size, text):
@@ -95,8 +95,8 @@ def tab(path, name, width, label_x, state):
     write(path, width, h, ops)
 
 
-def main():
-    out = output_folder()
+def draw(out):
+    """Every image of this generator, at the density being drawn."""
     p = lambda name: os.path.join(out, name)
     header_bg(p("profile_intro_bg.png"))
     avatar_bg(p("profile_intro_avatarBg.png"))
@@ -115,6 +115,11 @@ def main():
         for state in ("Tab", "Sel", "Click"):
             tab(p("profile_intro_%s%s.png" % (name, state)), name, width, label_x, state)
     cell_bg(p("profile_follow_cellBg.png"), (255, 255, 255), (248, 249, 251), (220, 224, 230))
+
+
+def main():
+    out = output_folder()
+    for_each_scale(lambda: draw(out))
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@
 #include "../AppBench.h"
 #include "../Percentile.h"
 
+#include "images/DevicePictureCache.h"
 #include "lists/TableView.h"
 #include "lists/TableViewCell.h"
 
@@ -161,6 +162,10 @@ int main(int argc, char** argv)
     report("scroll", scroll, floor, frames);
     report("redraw", redraw, floor, frames);
     report("slide", slide, floor, frames);
+    const kit::DevicePictureCache& pictures = kit::DevicePictureCache::shared();
+    std::printf("pictures: %d device-size copies kept, %.0f KB of %.0f KB, %lld made in all\n", pictures.count(),
+                double(pictures.bytes()) / 1024, double(pictures.capacity()) / 1024,
+                static_cast<long long>(pictures.made()));
     if (argc > 2) {
         benchsupport::waitFor([] { return false; }, 300);
         host.saveScreenshot(QString::fromLocal8Bit(argv[2]));

@@ -16,15 +16,19 @@ void drawAdjusted(QPainter& p, const ImagePtr& image, const QRectF& rect, bool d
         image->drawInRect(p, rect);
         return;
     }
-    const QSize size(std::max(1, int(std::ceil(rect.width()))), std::max(1, int(std::ceil(rect.height()))));
+    // Made at the device's density, so the tinted image is as sharp as the plain one.
+    const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize size(std::max(1, int(std::ceil(rect.width() * ratio))),
+                     std::max(1, int(std::ceil(rect.height() * ratio))));
     QImage tinted(size, QImage::Format_ARGB32_Premultiplied);
+    tinted.setDevicePixelRatio(ratio);
     tinted.fill(Qt::transparent);
     {
         QPainter tp(&tinted);
         image->drawInRect(tp, QRectF(QPointF(0, 0), rect.size()));
         if (darken) {
             tp.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-            tp.fillRect(tinted.rect(), QColor(0, 0, 0, 90));
+            tp.fillRect(QRectF(QPointF(0, 0), rect.size()), QColor(0, 0, 0, 90));
         }
     }
     p.save();
