@@ -81,7 +81,8 @@ def tab(path, name, width, label_x, state):
         caption = rgba(255, 255, 255)
     elif state == "Sel":
         ops = vertical_gradient(width, (255, 255, 255, 1), (240, 243, 247, 1), 0, h - 1)
-        ops.append(("draw", rgba(52, 110, 196), "rectangle %d,%d %d,%d" % (label_x + 40, h - 4, label_x + 104, h - 1)))
+        # The mark lies below the count's digits (their line ends at y 64).
+        ops.append(("draw", rgba(52, 110, 196), "rectangle %d,%d %d,%d" % (label_x + 40, h - 2, label_x + 104, h - 1)))
         caption = rgba(52, 96, 160)
     else:
         ops = vertical_gradient(width, (236, 238, 242, 1), (218, 222, 228, 1), 0, h - 1)

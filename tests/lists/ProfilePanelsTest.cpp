@@ -18,11 +18,13 @@
 #include "images/Image.h"
 #include "images/ImageView.h"
 #include "text/Label.h"
+#include "views/Painter.h"
 #include "views/Window.h"
 
 #include <Clock.h>
 #include <Record.h>
 
+#include <QPainter>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -142,6 +144,49 @@ TEST_F(ProfilePanels, HeadersOfTheFamily)
     EXPECT_TRUE(profile->headerButton(Tag::FollowTag)->isHidden());
     EXPECT_TRUE(profile->headerButton(Tag::CancelFollowTag)->isHidden());
     EXPECT_FALSE(profile->friendshipRequest().isEmpty());
+}
+
+// The selected tab's blue mark lies below its count: the count's digits are drawn whole, with a
+// clear row between them and the mark.
+TEST_F(ProfilePanels, TheSelectedTabsMarkLiesBelowItsCount)
+{
+    const auto blue = [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 110 && qGreen(p) < 150; };
+    const auto digit = [](QRgb p) { return qRed(p) < 190 && qAbs(qRed(p) - qBlue(p)) < 40; };
+    for (Kind kind : {Kind::Posts, Kind::Follows, Kind::Fans}) {
+        SCOPED_TRACE(int(kind));
+        auto panel = shown(ProfileFamilyViewController::panelOfKind(kind, kUser));
+        const kit::ButtonPtr tab = panel->tabButton(kind);
+        const QSize size = tab->frame().size().toSize();
+        QImage shot(size, QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::white);
+        QPainter qp(&shot);
+        tab->imageForState(kit::ControlStateNormal)->drawInRect(qp, QRectF(QPointF(), size));
+        for (const kit::ViewPtr& sub : tab->subviews()) {
+            if (auto count = std::dynamic_pointer_cast<kit::Label>(sub)) {
+                count->setText(QStringLiteral("8808"));
+                qp.save();
+                qp.translate(count->frame().topLeft());
+                kit::Painter painter(qp);
+                count->drawRect(painter, count->bounds());
+                qp.restore();
+            }
+        }
+        qp.end();
+        // Below the tab's caption: the count, then the mark.
+        int markTop = size.height(), digitsBottom = -1;
+        for (int y = 44; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                if (blue(p))
+                    markTop = std::min(markTop, y);
+                else if (y < markTop && digit(p))
+                    digitsBottom = std::max(digitsBottom, y);
+            }
+        }
+        ASSERT_LT(markTop, size.height()) << "no mark on the selected tab";
+        ASSERT_GE(digitsBottom, 0) << "no count drawn";
+        EXPECT_LT(digitsBottom + 1, markTop) << "the count's digits reach the mark";
+    }
 }
 
 TEST_F(ProfilePanels, DisplayComesAfterAFifthOfASecondAndNeverAfterThePanelWent)
