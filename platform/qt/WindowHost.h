@@ -53,7 +53,8 @@ private:
     std::vector<Layer*> m_layers; // painted layers above the natives (layer 1..n); layer 0 is this widget
     QTimer m_frameTimer;
     bool m_frameQueued = false;
-    bool m_painting = false; // inside the window's own frame
+    bool m_painting = false;  // inside the window's own frame
+    bool m_unpainted = false; // marked for painting, not painted yet
     int m_frames = 0;
 };
 
