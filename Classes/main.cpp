@@ -5,13 +5,18 @@
 #include "detail/WeiboDetailViewController.h"
 #include "shell/CorvaneHDAppDelegate.h"
 
+#include "AppConfig.h"
 #include "images/PhotoAlbum.h"
+
+#include <QGuiApplication>
 
 int main(int argc, char** argv)
 {
     kit::qt::registerWebSchemes(WeiboDetailViewController::pageSchemes());
     kit::qt::limitWebRendererProcesses(1);
     kit::qt::installWebViews();
-    kit::PhotoAlbum::setAlbumName(QStringLiteral("Corvane HD"));
+    AppConfig::applyApplicationIdentity();
+    QGuiApplication::setApplicationDisplayName(QString::fromUtf8(AppConfig::applicationDisplayName));
+    kit::PhotoAlbum::setAlbumName(QString::fromUtf8(AppConfig::applicationDisplayName));
     return kit::qt::applicationMain(argc, argv, [] { return std::make_shared<CorvaneHDAppDelegate>(); });
 }

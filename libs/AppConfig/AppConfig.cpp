@@ -1,9 +1,17 @@
 #include "AppConfig.h"
 
+#include <QCoreApplication>
 #include <Settings.h>
 #include <net/TlsTrust.h>
 
 namespace AppConfig {
+
+void applyApplicationIdentity()
+{
+    QCoreApplication::setApplicationName(QString::fromLatin1(applicationName));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(organizationName));
+    QCoreApplication::setOrganizationDomain(QString::fromLatin1(organizationDomain));
+}
 
 QString appKey() { return kit::Settings::text("service/appKey", "2840021517"); }
 QString appSecret() { return kit::Settings::text("service/appSecret", "6f1c0b7e9a3d4c52b8e1f0a7d6c5b4a3"); }

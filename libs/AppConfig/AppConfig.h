@@ -6,6 +6,18 @@
 namespace AppConfig {
 
 // --- compiled in ---------------------------------------------------------------------------
+// Who the application is: its folders (<XDG location>/corvane-hd), its keyring items (schema
+// org.corvane.hd.Credential, attribute application=corvane-hd) and its environment variables
+// ($CORVANE_SETTINGS, $CORVANE_RESOURCES, $CORVANE_SCREENSHOT) follow from these names, which
+// existing users' files and keyring items carry: never change them.
+inline constexpr const char* applicationName = "corvane-hd";
+inline constexpr const char* organizationName = "Corvane";
+inline constexpr const char* organizationDomain = "hd.corvane.org";
+inline constexpr const char* applicationDisplayName = "Corvane HD";
+// Sets the names above on the application object (before it is made, or before anything reads a
+// folder, a setting or the keyring). The display name is set by the program's GUI entry.
+void applyApplicationIdentity();
+
 // The companion service's name for this application and the client's version code.
 inline constexpr const char* companionAppId = "vevuzudivediz_ez";
 inline constexpr const char* clientVersionCode = "1100";

@@ -2,7 +2,6 @@
 
 #include "QXTwitterParserDelegate.h"
 
-#include <QStringDecoder>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -90,41 +89,18 @@ QString knownKey(const char* name)
 
 bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-} // namespace
+constexpr qsizetype kSharedValueLongest = 64;
 
-// Values are converted into shared blocks: a text of plain ASCII (ids, counts, flags, times,
-// addresses: most values of a reply) becomes a string that points into the current block and
-// holds a reference to it, so building and releasing a record costs no allocation per value.
-// Every such string is followed by a terminating zero in its block, and a block is written only
-// while the parse owns it, so each string behaves like one of its own (a change copies it first).
-class QXTwitterLibXMLParser::TextBlocks {
-public:
-    // `chars` holds `length` (at least one) ASCII characters.
-    QString text(const char* chars, qsizetype length)
-    {
-        if (length > kLongest)
-            return QString::fromLatin1(chars, length);
-        if (mBlock.isNull() || mUsed + length + 1 > kBlockSize) {
-            mBlock = QString(kBlockSize, Qt::Uninitialized);
-            mUsed = 0;
-        }
-        char16_t* begin = mBlock.data_ptr().data() + mUsed;
-        mLatin1.appendToBuffer(reinterpret_cast<QChar*>(begin), QByteArrayView(chars, length));
-        begin[length] = 0;
-        mUsed += length + 1;
-        QString::DataPointer view = mBlock.data_ptr();
-        view.setBegin(begin);
-        view.size = length;
-        return QString(std::move(view));
+bool isAscii(const char* chars, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(chars[i]) >= 0x80)
+            return false;
     }
+    return true;
+}
 
-private:
-    static constexpr qsizetype kBlockSize = 2048;
-    static constexpr qsizetype kLongest = 256;
-    QStringDecoder mLatin1{QStringDecoder::Latin1};
-    QString mBlock;
-    qsizetype mUsed = 0;
-};
+} // namespace
 
 namespace {
 
@@ -173,9 +149,12 @@ struct QXTwitterLibXMLParser::Session {
         QString key;
     };
     std::array<NameSlot, 256> names;
+    // Short ASCII values repeat across the records of a reply (the same author, source, flags and
+    // counts); a direct-mapped table hands out one shared string for each, so building a record
+    // costs few allocations. A clash only costs making the string anew.
+    std::array<QString, 1024> values;
     qsizetype entityTextLeft = kEntityTextBudget;
     bool abandoned = false;
-    TextBlocks texts;
 };
 
 std::unique_ptr<QXTwitterLibXMLParser> QXTwitterLibXMLParser::parserWithXML(const QByteArray& xml,
@@ -325,7 +304,7 @@ QString QXTwitterLibXMLParser::textOf(const char* chars, qsizetype length, bool 
         return QStringLiteral("");
     if (length < 0)
         length = qsizetype(std::strlen(chars));
-    if (!QtPrivate::isAscii(QLatin1StringView(chars, length))) {
+    if (!isAscii(chars, length)) {
         QString text = QString::fromUtf8(chars, length);
         return trim ? std::move(text).trimmed() : text;
     }
@@ -345,9 +324,12 @@ QString QXTwitterLibXMLParser::textOf(const char* chars, qsizetype length, bool 
         return QStringLiteral("false");
     if (text == QLatin1StringView("true"))
         return QStringLiteral("true");
-    if (!m_session)
+    if (!m_session || length > kSharedValueLongest)
         return QString(text);
-    return m_session->texts.text(chars, length);
+    QString& slot = m_session->values[qHash(text) % m_session->values.size()];
+    if (slot != text)
+        slot = QString(text);
+    return slot;
 }
 
 void QXTwitterLibXMLParser::appendOwnText(xmlNode* node, QByteArray& out, int entityDepth)

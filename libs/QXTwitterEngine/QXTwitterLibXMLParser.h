@@ -90,7 +90,6 @@ protected:
 
 private:
     struct Session;
-    class TextBlocks;
     QString ownText(xmlNode* node, bool trim);
     // UTF-8 `chars` (`length` bytes, or up to the terminating zero when negative) as a value.
     QString textOf(const char* chars, qsizetype length, bool trim);

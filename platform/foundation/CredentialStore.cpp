@@ -1,4 +1,5 @@
 #include "CredentialStore.h"
+#include "AppIdentity.h"
 
 #include "Log.h"
 
@@ -15,7 +16,8 @@ namespace {
 
 const SecretSchema* schema()
 {
-    static const SecretSchema s = {"org.corvane.hd.Credential",
+    static const QByteArray name = AppIdentity::keyringSchema().toUtf8();
+    static const SecretSchema s = {name.constData(),
                                    SECRET_SCHEMA_NONE,
                                    {
                                        {"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
@@ -33,7 +35,8 @@ const SecretSchema* schema()
     return &s;
 }
 
-constexpr const char* kApplication = "corvane-hd";
+// The items' application attribute: the application name.
+QByteArray application() { return AppIdentity::folderName().toUtf8(); }
 
 struct Store {
     bool keyring = true;
@@ -70,11 +73,11 @@ bool setItem(const QString& name, const QString& value)
     if (s.keyring) {
         const QByteArray n = name.toUtf8();
         const QByteArray v = value.toUtf8();
-        const QByteArray label = "Corvane HD: " + n;
+        const QByteArray label = AppIdentity::displayName().toUtf8() + ": " + n;
         GError* error = nullptr;
-        const gboolean ok =
-            secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), v.constData(), nullptr,
-                                       &error, "application", kApplication, "name", n.constData(), nullptr);
+        const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
+                                                       v.constData(), nullptr, &error, "application",
+                                                       application().constData(), "name", n.constData(), nullptr);
         if (ok && !error)
             return true;
         fallBack(error);
@@ -89,8 +92,8 @@ std::optional<QString> item(const QString& name)
     if (s.keyring) {
         const QByteArray n = name.toUtf8();
         GError* error = nullptr;
-        gchar* secret = secret_password_lookup_sync(schema(), nullptr, &error, "application", kApplication, "name",
-                                                    n.constData(), nullptr);
+        gchar* secret = secret_password_lookup_sync(schema(), nullptr, &error, "application", application().constData(),
+                                                    "name", n.constData(), nullptr);
         if (!error) {
             if (!secret)
                 return std::nullopt;
@@ -113,8 +116,8 @@ bool removeItem(const QString& name)
     if (s.keyring) {
         const QByteArray n = name.toUtf8();
         GError* error = nullptr;
-        secret_password_clear_sync(schema(), nullptr, &error, "application", kApplication, "name", n.constData(),
-                                   nullptr);
+        secret_password_clear_sync(schema(), nullptr, &error, "application", application().constData(), "name",
+                                   n.constData(), nullptr);
         if (!error)
             return true;
         fallBack(error);

@@ -1,4 +1,5 @@
 #include "Folders.h"
+#include "AppIdentity.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,10 +9,10 @@
 namespace kit::Folders {
 
 namespace {
-// <location>/corvane-hd<below>, made when missing.
+// <location>/<application folder><below>, made when missing.
 QString appFolder(QStandardPaths::StandardLocation location, const char* below = "")
 {
-    const QString path = QStandardPaths::writableLocation(location) + "/corvane-hd" + below;
+    const QString path = QStandardPaths::writableLocation(location) + "/" + AppIdentity::folderName() + below;
     QDir().mkpath(path);
     return path;
 }
@@ -25,13 +26,13 @@ QString config() { return appFolder(QStandardPaths::GenericConfigLocation); }
 
 QString resources()
 {
-    const QString fromEnv = qEnvironmentVariable("CORVANE_RESOURCES");
+    const QString fromEnv = AppIdentity::environment("RESOURCES");
     if (!fromEnv.isEmpty())
         return fromEnv;
     QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
                                                   : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    for (const QString& candidate :
-         {exeDir + "/../resources", exeDir + "/resources", exeDir + "/../share/corvane-hd/resources"}) {
+    for (const QString& candidate : {exeDir + "/../resources", exeDir + "/resources",
+                                     exeDir + "/../share/" + AppIdentity::folderName() + "/resources"}) {
         if (QFileInfo(candidate).isDir())
             return QDir(candidate).canonicalPath();
     }

@@ -5,13 +5,13 @@
 
 namespace kit::Folders {
 
-// The documents folder: <data home>/corvane-hd/Documents (created on first use).
+// The documents folder: <data home>/<application folder>/Documents (created on first use).
 QString documents();
-// The caches folder: <cache home>/corvane-hd (created on first use).
+// The caches folder: <cache home>/<application folder> (created on first use).
 QString caches();
-// The settings folder: <config home>/corvane-hd (created on first use).
+// The settings folder: <config home>/<application folder> (created on first use).
 QString config();
-// The folder of the application's resources: $CORVANE_RESOURCES when set, else "resources"
+// The folder of the application's resources: the application's variable RESOURCES when set, else "resources"
 // beside the executable's folder (<build>/resources for <build>/bin/x), else the installed share folder.
 QString resources();
 // Full path of resource `name` with optional `type` extension ("pop", "wav"), or an empty

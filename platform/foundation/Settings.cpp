@@ -1,4 +1,5 @@
 #include "Settings.h"
+#include "AppIdentity.h"
 
 #include "Folders.h"
 
@@ -25,7 +26,7 @@ QSettings& settings()
 
 QString filePath()
 {
-    const QString fromEnv = qEnvironmentVariable("CORVANE_SETTINGS");
+    const QString fromEnv = AppIdentity::environment("SETTINGS");
     return fromEnv.isEmpty() ? Folders::config() + "/settings.ini" : fromEnv;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The user's configuration file: <config folder>/settings.ini, or the file named by
-// $CORVANE_SETTINGS. Values the application treats as settings (hosts, keys) are read here with
-// their built-in defaults; a missing file or key gives the default.
+// The user's configuration file: <config folder>/settings.ini, or the file named by the
+// application's variable SETTINGS (AppIdentity::environment). Values the application treats as
+// settings (hosts, keys) are read here with their built-in defaults; a missing file or key gives
+// the default.
 #include <QString>
 #include <QVariant>
 

@@ -2,6 +2,7 @@
 #include "PictureFileDialog.h"
 #include "WindowHost.h"
 
+#include "AppIdentity.h"
 #include "Log.h"
 #include "views/Window.h"
 
@@ -67,7 +68,7 @@ int applicationMain(int argc, char** argv, const std::function<std::shared_ptr<A
 
     QString shot = optionValue(args, QStringLiteral("--screenshot"));
     if (shot.isEmpty())
-        shot = qEnvironmentVariable("CORVANE_SCREENSHOT");
+        shot = AppIdentity::environment("SCREENSHOT");
     if (!shot.isEmpty()) {
         bool ok = false;
         double delay = optionValue(args, QStringLiteral("--screenshot-delay")).toDouble(&ok);

@@ -4,7 +4,7 @@
 // the delegate the window and calls its launch, shows the window and runs until it closes.
 //
 // Options: --portrait (start in portrait); --screenshot PATH (write the window as a PNG after
-// --screenshot-delay SECONDS, default 1, then quit; also $CORVANE_SCREENSHOT). Ctrl+R rotates.
+// --screenshot-delay SECONDS, default 1, then quit; also the application's variable SCREENSHOT). Ctrl+R rotates.
 #include "views/Application.h"
 #include <functional>
 #include <memory>

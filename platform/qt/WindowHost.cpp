@@ -8,6 +8,7 @@
 #include "views/Screen.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -49,7 +50,7 @@ WindowHost::WindowHost(std::shared_ptr<Window> window, QWidget* parent) : QWidge
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     setFixedSize(m_window->bounds().size().toSize());
-    setWindowTitle(QStringLiteral("Corvane HD"));
+    setWindowTitle(QGuiApplication::applicationDisplayName());
     m_frameTimer.setSingleShot(true);
     m_frameTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_frameTimer, &QTimer::timeout, this, [this] { frame(); });

@@ -1,6 +1,6 @@
 #include "TestCertificates.h"
 
-#include "../OpenSslHandles.h"
+#include "OpenSslHandles.h"
 
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>

@@ -129,38 +129,31 @@ TEST_F(Notices, WhatALaunchOffersByConfigurationAndStoredTimes)
         int alert;        // tag of the alert shown, kNoAlert for none
         bool followCheck; // the friendship check goes out 10 s later
     } cases[] = {
-        {"notice without link", plus(withNotice, follow), std::nullopt, std::nullopt, true, 0, false},
         // clang-format off
+        {"notice without link", plus(withNotice, follow), std::nullopt, std::nullopt, true, 0, false},
         {"notice with link", withLink, std::nullopt, std::nullopt, true, MenuViewController::kNoticeWithLinkAlertTag, false},
         {"notice the device can open", plus(withOpenableScheme, follow), std::nullopt, std::nullopt, true, kNoAlert, false},
         {"default interval, a second short of 5 days", plus(withNotice, {{QStringLiteral("alert_expire_interval"), QStringLiteral("0")}}),
          5 * kDay - 1, std::nullopt, false, kNoAlert, false},
-        // clang-format on
         {"default interval, 5 days", plus(withNotice, {{QStringLiteral("alert_expire_interval"), QStringLiteral("0")}}),
          5 * kDay, std::nullopt, true, 0, false},
-        // clang-format off
         {"60 s interval, 60 s ago", plus(withNotice, {{QStringLiteral("alert_expire_interval"), QStringLiteral("60")}}), 60,
          std::nullopt, true, 0, false},
         {"notice time in the future", plus(withNotice, {{QStringLiteral("alert_expire_interval"), QStringLiteral("86400")}}),
          -3600, std::nullopt, true, 0, false},
         {"same version", {{QStringLiteral("version"), QStringLiteral("1100")}}, std::nullopt, std::nullopt, false, kNoAlert, false},
-        // clang-format on
         {"newer version, notice not due", plus(withNotice, {{QStringLiteral("version"), QStringLiteral("1101")}}), 60,
          std::nullopt, false, MenuViewController::kUpdateAlertTag, false},
         {"follow checked 6 days ago", follow, std::nullopt, 6 * kDay, false, kNoAlert, false},
         {"follow checked 7 days ago", follow, std::nullopt, 7 * kDay, false, kNoAlert, true},
         {"follow never checked", follow, std::nullopt, std::nullopt, false, kNoAlert, true},
         {"follow check time in the future", follow, std::nullopt, -kDay, false, kNoAlert, true},
-        {"follow not asked for",
-         {{QStringLiteral("auto_follow"), QStringLiteral("0")}},
-         std::nullopt,
-         std::nullopt,
-         false,
-         kNoAlert,
-         false},
+        {"follow not asked for", {{QStringLiteral("auto_follow"), QStringLiteral("0")}}, std::nullopt, std::nullopt, false, kNoAlert, false},
+        // clang-format on
     };
 
-    double start = 1800000000;
+    // Past 2^32 seconds, so a time kept in 32 bits anywhere on its way fails.
+    double start = 4300000000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start += 30 * kDay;

@@ -3,6 +3,9 @@
 
 #include "lists/TableView.h"
 
+#include <cctype>
+#include <string>
+
 using namespace shelltest;
 using kit::GestureState;
 
@@ -164,43 +167,55 @@ const std::vector<DragCase>& dragCases()
     return cases;
 }
 
-TEST_F(StackDragTest, DragTable)
-{
-    for (const DragCase& c : dragCases()) {
-        SCOPED_TRACE(c.name);
-        build(c);
-        for (const PanEvent& e : c.events) {
-            if (e.state == GestureState::Ended && !c.moved.empty()) {
-                EXPECT_EQ(xs(), c.moved) << "before release";
-            }
-            stack->handlePan(e.state, e.translation, e.x);
-        }
-        EXPECT_EQ(stack->dragDirection(), "");
-        EXPECT_EQ(stack->lastTouchPoint(), -1);
-        EXPECT_EQ(xs(), c.settled) << "model values right after release";
+// Each row of the table is a test of its own, named after the row.
+class StackDragTable : public StackDragTest, public ::testing::WithParamInterface<size_t> {};
 
-        advance(StackScrollViewController::kAnimationDuration + 0.01);
-        QStringList ids;
-        for (const auto& stop : stack->stops)
-            ids << stop.id;
-        if (c.identifier == "none" || c.identifier.isEmpty()) {
-            EXPECT_TRUE(ids.isEmpty()) << ids.join(',').toStdString();
-        } else {
-            EXPECT_EQ(ids, QStringList{c.identifier});
+std::string caseName(const ::testing::TestParamInfo<size_t>& info)
+{
+    std::string name = std::to_string(info.param) + "_";
+    for (const char* c = dragCases()[info.param].name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, StackDragTable, ::testing::Range<size_t>(0, dragCases().size()), caseName);
+
+TEST_P(StackDragTable, MovesSettlesAndBouncesAsTheRowSays)
+{
+    const DragCase& c = dragCases()[GetParam()];
+    SCOPED_TRACE(c.name);
+    build(c);
+    for (const PanEvent& e : c.events) {
+        if (e.state == GestureState::Ended && !c.moved.empty()) {
+            EXPECT_EQ(xs(), c.moved) << "before release";
         }
-        QStringList expectedKeys = c.bounceKeys;
-        expectedKeys.sort();
-        EXPECT_EQ(runningKeys(), expectedKeys);
-        EXPECT_EQ(int(stack->slideViews()->subviews().size()), c.panelsLeft);
-        EXPECT_EQ(int(stack->viewControllersStack().size()), c.panelsLeft);
-        // Nothing the bounce does shows in the frames.
-        EXPECT_EQ(xs(), c.settled) << "after the bounce started";
-        advance(1);
-        EXPECT_EQ(xs(), c.settled);
-        EXPECT_TRUE(runningKeys().isEmpty());
-        for (const auto& v : stack->slideViews()->subviews())
-            EXPECT_EQ(v->presentationFrame(), v->frame());
+        stack->handlePan(e.state, e.translation, e.x);
     }
+    EXPECT_EQ(stack->dragDirection(), "");
+    EXPECT_EQ(stack->lastTouchPoint(), -1);
+    EXPECT_EQ(xs(), c.settled) << "model values right after release";
+
+    advance(StackScrollViewController::kAnimationDuration + 0.01);
+    QStringList ids;
+    for (const auto& stop : stack->stops)
+        ids << stop.id;
+    if (c.identifier == "none" || c.identifier.isEmpty()) {
+        EXPECT_TRUE(ids.isEmpty()) << ids.join(',').toStdString();
+    } else {
+        EXPECT_EQ(ids, QStringList{c.identifier});
+    }
+    QStringList expectedKeys = c.bounceKeys;
+    expectedKeys.sort();
+    EXPECT_EQ(runningKeys(), expectedKeys);
+    EXPECT_EQ(int(stack->slideViews()->subviews().size()), c.panelsLeft);
+    EXPECT_EQ(int(stack->viewControllersStack().size()), c.panelsLeft);
+    // Nothing the bounce does shows in the frames.
+    EXPECT_EQ(xs(), c.settled) << "after the bounce started";
+    advance(1);
+    EXPECT_EQ(xs(), c.settled);
+    EXPECT_TRUE(runningKeys().isEmpty());
+    for (const auto& v : stack->slideViews()->subviews())
+        EXPECT_EQ(v->presentationFrame(), v->frame());
 }
 
 TEST_F(StackDragTest, RightWithLeftBounceUncoversTheStackAndRedrawsTheStripLater)
