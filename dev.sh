@@ -7,7 +7,8 @@ BUILD=${CORVANE_BUILD_DIR:-$ROOT/build}
 
 # What the build, the tests and the demo use. qt6-websockets-dev is there because the HTTP
 # server module's CMake package asks for it; qt6-webengine-dev for the web views to come;
-# clang-14 and its runtime for the fuzz targets; clang-format-14 for the format check.
+# clang-14 and its runtime for the fuzz targets; clang-format-14 for the format check; xvfb for
+# the test that reads back a real window.
 # The generators of committed resources in tools/ need more (imagemagick, icu-devtools);
 # install those by hand to run them.
 PACKAGES=(
@@ -16,7 +17,7 @@ PACKAGES=(
   qt6-websockets-dev qt6-webengine-dev
   libsecret-1-dev libxml2-dev libsqlite3-dev sqlite3 libicu-dev libssl-dev
   fonts-noto-cjk fonts-noto-color-emoji gnome-keyring dbus-daemon dbus-bin
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev xvfb
   clang-14 libclang-rt-14-dev clang-format-14
 )
 

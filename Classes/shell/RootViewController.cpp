@@ -74,8 +74,11 @@ void RootViewController::viewDidLoad()
     m_mNewWeiboViewController = std::make_shared<NewWeiboViewController>();
     view()->addSubview(m_mNewWeiboViewController->view());
 
-    if (auto pattern = kit::Image::imageNamed("screen_bg.png"))
+    if (auto pattern = kit::Image::imageNamed("screen_bg.png")) {
         m_rootView->setBackgroundColor(kit::Color::colorWithPatternImage(pattern));
+        // What the slid-down root view uncovers beside and above the compose panel.
+        view()->setBackgroundColor(kit::Color::colorWithPatternImage(pattern));
+    }
     view()->addSubview(m_rootView);
 }
 

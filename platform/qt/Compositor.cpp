@@ -48,8 +48,10 @@ void Compositor::paintView(QPainter& p, View& view, int& order, const Pass& pass
     if (!shows(view, alpha))
         return;
     const Scene::Entry* e = pass.scene ? pass.scene->entry(&view) : nullptr;
-    // Nothing of it reaches into the area, or all of it lies in earlier layers.
-    if (e && (!e->extent.intersects(pass.area) || e->last < pass.from)) {
+    // Nothing of it reaches into the area, all of it lies in earlier layers, or opaque views
+    // painted after it hide all of it there.
+    if (e && (!e->extent.intersects(pass.area) || e->last < pass.from ||
+              pass.scene->isCovered(e->extent.intersected(pass.area), e->last))) {
         order = e->last + 1;
         return;
     }
@@ -62,7 +64,8 @@ void Compositor::paintView(QPainter& p, View& view, int& order, const Pass& pass
     if (alpha < 1)
         p.setOpacity(p.opacity() * alpha);
     const QRectF bounds = view.presentationBounds();
-    if (mine >= pass.from && !dynamic_cast<NativeView*>(&view) && (!e || e->rect.intersects(pass.area))) {
+    if (mine >= pass.from && !dynamic_cast<NativeView*>(&view) &&
+        (!e || (e->rect.intersects(pass.area) && !pass.scene->isCovered(e->rect.intersected(pass.area), mine)))) {
         paintBackground(p, view, bounds);
         if (view.updateContentImage()) {
             const QImage* image = view.contentImage();

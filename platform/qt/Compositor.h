@@ -1,7 +1,8 @@
 #pragma once
 // Paints the view model with its presentation values, one layer of the window's scene at a time
 // (see kit::Scene: native peers split the painting into layers the backend stacks between the
-// native widgets), and only the views that reach into the area being painted.
+// native widgets), and only the views that reach into the area being painted where opaque views
+// painted after them do not hide them.
 #include "views/Window.h"
 #include <QPainter>
 #include <QRectF>

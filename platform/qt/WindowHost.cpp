@@ -125,6 +125,7 @@ bool WindowHost::syncScene()
     }
     // Stack: this widget (layer 0), native 1, layer 1, native 2, layer 2 ...
     std::vector<QWidget*> shown;
+    std::vector<QWidget*> stack;
     for (size_t i = 0; i < natives.size(); ++i) {
         auto* peer = dynamic_cast<WidgetPeer*>(natives[i].view->peer().get());
         QWidget* widget = peer ? peer->widget() : nullptr;
@@ -133,13 +134,14 @@ bool WindowHost::syncScene()
         if (natives[i].view->peer())
             natives[i].view->peer()->place(natives[i].windowRect, natives[i].visible);
         if (widget) {
-            widget->raise();
             shown.push_back(widget);
+            stack.push_back(widget);
         }
         m_layers[i]->setGeometry(rect());
         m_layers[i]->show();
-        m_layers[i]->raise();
+        stack.push_back(m_layers[i]);
     }
+    restack(stack);
     // Native widgets whose views left the window or are hidden.
     for (QObject* child : children()) {
         auto* w = qobject_cast<QWidget*>(child);
@@ -158,6 +160,20 @@ bool WindowHost::syncScene()
             m_layers[layer - 1]->update(damage[layer]);
     }
     return changed;
+}
+
+void WindowHost::restack(const std::vector<QWidget*>& stack)
+{
+    // Raising a widget that is not on top repaints all of it, and the layers are as large as the
+    // window: the order is only set again when it changed.
+    const bool same = stack.size() == m_stack.size() &&
+                      std::equal(stack.begin(), stack.end(), m_stack.begin(),
+                                 [](QWidget* w, const QPointer<QWidget>& was) { return was.data() == w; });
+    if (same)
+        return;
+    for (QWidget* w : stack)
+        w->raise();
+    m_stack.assign(stack.begin(), stack.end());
 }
 
 void WindowHost::paintLayer(QPainter& painter, int layer, const QRegion& region)

@@ -5,6 +5,7 @@
 #include "Compositor.h"
 #include "views/Window.h"
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -45,12 +46,15 @@ private:
     void scheduleFrame();
     void frame();
     void paintLayer(QPainter& painter, int layer, const QRegion& region);
+    // Puts the native widgets and the layers in `stack`'s order, bottom first.
+    void restack(const std::vector<QWidget*>& stack);
     void followDevicePixelRatio();
     double timestamp() const;
 
     std::shared_ptr<Window> m_window;
     Compositor m_compositor;
-    std::vector<Layer*> m_layers; // painted layers above the natives (layer 1..n); layer 0 is this widget
+    std::vector<Layer*> m_layers;           // painted layers above the natives (layer 1..n); layer 0 is this widget
+    std::vector<QPointer<QWidget>> m_stack; // the order restack() set last
     QTimer m_frameTimer;
     bool m_frameQueued = false;
     bool m_painting = false;  // inside the window's own frame

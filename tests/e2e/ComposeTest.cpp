@@ -3,6 +3,7 @@
 // the post at the top of the home timeline after a pull.
 #include "AppSession.h"
 #include "TestSteps.h"
+#include "WindowHost.h"
 
 #include "TempHome.h"
 #include "compose/NewWeiboViewController.h"
@@ -13,6 +14,7 @@
 
 #include "controls/Button.h"
 #include "controls/TextField.h"
+#include "images/Image.h"
 #include "images/ImagePicker.h"
 #include "presentation/MessageCenter.h"
 #include "presentation/PopoverController.h"
@@ -44,6 +46,13 @@ TEST_F(ComposeRoad, WriteWithEmoticonMentionTopicAndPictureThenFindTheNewPost)
     ASSERT_TRUE(root.isShowingNewWeiboPanel());
     EXPECT_EQ(panel.view()->frame().top(), 0);
     EXPECT_TRUE(panel.txtContent()->isFirstResponder());
+    // Beside the panel the root's own background shows (the window below it is black).
+    {
+        const QImage slid = app.host().grabImage();
+        const QImage tile = kit::Image::imageNamed(QStringLiteral("screen_bg.png"))->qimage();
+        for (const QPoint at : {QPoint(100, 100), QPoint(920, 20)})
+            EXPECT_EQ(slid.pixelColor(at), tile.pixelColor(at.x() % tile.width(), at.y() % tile.height()));
+    }
     e2e::typeKeys(*panel.txtContent(), QStringLiteral("周末去爬山 "));
     EXPECT_EQ(panel.lblLeftCharacters()->text(), QStringLiteral("134"));
 

@@ -5,6 +5,7 @@
 #include "WindowHost.h"
 #include "controls/ActivityIndicatorView.h"
 #include "controls/Button.h"
+#include "images/Image.h"
 #include "lists/ScrollView.h"
 #include "views/Painter.h"
 #include "views/ViewController.h"
@@ -13,8 +14,10 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -282,6 +285,108 @@ TEST(Backend, AScrolledListIsMovedInTheBackingStoreAndShowsWhatAFullRedrawShows)
     s.root->view()->insertSubviewAtIndex(qt::makeWidgetView(widget, {120, 80, 200, 200}), 0);
     s.host->paintFrame();
     scrollThrough("over a native widget");
+}
+
+// A view that counts how often its content is drawn.
+class Counting : public View {
+public:
+    using View::View;
+    void drawRect(Painter& painter, const QRectF& rect) override
+    {
+        ++draws;
+        painter.fillRect(rect, Color(Qt::magenta));
+    }
+    int draws = 0;
+};
+
+TEST(Backend, AViewThatOpaqueViewsAboveHideIsNotDrawn)
+{
+    QImage opaqueTile(8, 8, QImage::Format_ARGB32);
+    opaqueTile.fill(QColor(0, 0, 200));
+    QImage clearTile = opaqueTile;
+    clearTile.setPixelColor(3, 3, QColor(0, 0, 200, 100));
+    struct Case {
+        const char* cover;
+        Color color;
+        double alpha;
+        QRectF frame;
+        bool drawn;
+    } cases[] = {
+        {"solid colour", Color(Qt::blue), 1.0, {50, 50, 200, 200}, false},
+        {"picture without a clear pixel",
+         Color::colorWithPatternImage(Image::imageWithQImage(opaqueTile)),
+         1.0,
+         {50, 50, 200, 200},
+         false},
+        {"two covers side by side", Color(Qt::blue), 1.0, {50, 50, 100, 200}, false},
+        {"translucent colour", Color(QColor(0, 0, 255, 128)), 1.0, {50, 50, 200, 200}, true},
+        {"picture with a clear pixel",
+         Color::colorWithPatternImage(Image::imageWithQImage(clearTile)),
+         1.0,
+         {50, 50, 200, 200},
+         true},
+        {"solid colour, view alpha 0.9", Color(Qt::blue), 0.9, {50, 50, 200, 200}, true},
+        {"part of it", Color(Qt::blue), 1.0, {50, 50, 200, 120}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cover);
+        Scene s;
+        auto under = std::make_shared<Counting>(QRectF(100, 100, 100, 100));
+        s.root->view()->addSubview(under);
+        auto cover = colored(c.frame, Qt::blue);
+        cover->setBackgroundColor(c.color);
+        cover->setAlpha(c.alpha);
+        s.root->view()->addSubview(cover);
+        if (c.frame.width() < 200) // the second half of the cover, in another subtree
+            s.root->view()->addSubview(colored(c.frame.translated(100, 0), Qt::blue));
+        const QImage shot = s.host->grabImage();
+        EXPECT_EQ(under->draws > 0, c.drawn);
+        if (!c.drawn) {
+            EXPECT_EQ(shot.pixelColor(150, 150), c.color.isPattern() ? QColor(0, 0, 200) : QColor(Qt::blue));
+            // Uncovered, it is drawn and shows.
+            cover->removeFromSuperview();
+            for (const auto& v : s.root->view()->subviews())
+                if (v != under)
+                    v->setHidden(true);
+            EXPECT_EQ(s.host->grabImage().pixelColor(150, 150), QColor(Qt::magenta));
+            EXPECT_EQ(under->draws, 1);
+        }
+    }
+}
+
+TEST(Backend, AChangeRepaintsOnlyItsPlaceWhileNativeWidgetsAreShown)
+{
+    Scene s;
+    auto* widget = new QWidget;
+    widget->setAutoFillBackground(true);
+    s.root->view()->addSubview(qt::makeWidgetView(widget, {0, 0, 300, 300}));
+    auto spot = colored({500, 500, 20, 20}, Qt::blue);
+    s.root->view()->addSubview(spot);
+    for (int turn = 0; turn < 20 && !(s.host->windowHandle() && s.host->windowHandle()->isExposed()); ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    s.host->paintFrame();
+    // What Qt is asked to paint, in the window and in the layer above the widget.
+    class Recorder : public QObject {
+    public:
+        QRegion painted;
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region().translated(static_cast<QWidget*>(object)->pos());
+            return false;
+        }
+    } recorder;
+    s.host->installEventFilter(&recorder);
+    for (QObject* child : s.host->children())
+        if (child != widget)
+            child->installEventFilter(&recorder);
+    for (int frame = 0; frame < 3; ++frame) {
+        recorder.painted = QRegion();
+        spot->setBackgroundColor(Color(frame % 2 ? Qt::blue : Qt::green));
+        ASSERT_TRUE(s.host->paintFrame());
+        EXPECT_EQ(recorder.painted.boundingRect(), QRect(500, 500, 20, 20));
+    }
+    EXPECT_EQ(s.host->grabImage().pixelColor(510, 510), QColor(Qt::green));
 }
 
 } // namespace

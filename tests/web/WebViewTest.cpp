@@ -5,6 +5,7 @@
 
 #include "StandInProcess.h"
 #include "TempHome.h"
+#include "WaitFor.h"
 #include "WindowHost.h"
 #include "net/TlsTrust.h"
 #include "views/Window.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -22,17 +22,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testsupport::waitFor;
 
 struct Navigation {
     QUrl url;

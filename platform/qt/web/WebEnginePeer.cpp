@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QQuickWindow>
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
 #include <QWebEngineLoadingInfo>
@@ -99,6 +100,10 @@ QWebEngineProfile* sharedWebProfile()
     QWebEngineProfile*& profile = profileSlot();
     if (profile)
         return profile;
+    // The engine's views paint into the window's backing store like every other widget. Drawn as
+    // OpenGL textures instead, a page with a clear background is composed over the whole window
+    // (over every painted layer, ignoring its mask), and the first one re-creates the window.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // No storage name: nothing of it is written to disk.
     profile = new QWebEngineProfile(qApp);
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
@@ -115,6 +120,15 @@ QWebEngineProfile* sharedWebProfile()
         profile->installUrlSchemeHandler(name.toLatin1(), new RefusingSchemeHandler(profile));
     return profile;
 }
+
+namespace {
+// The profile first: it chooses how the view's widgets draw before any of them exists.
+QWebEngineView* newEngineView()
+{
+    sharedWebProfile();
+    return new QWebEngineView;
+}
+} // namespace
 
 class WebEnginePeer::Page : public QWebEnginePage {
 public:
@@ -146,7 +160,7 @@ private:
 };
 
 WebEnginePeer::WebEnginePeer(kit::WebView& view)
-    : WidgetPeer(new QWebEngineView), m_view(std::static_pointer_cast<kit::WebView>(view.sharedSelf()))
+    : WidgetPeer(newEngineView()), m_view(std::static_pointer_cast<kit::WebView>(view.sharedSelf()))
 {
     QWebEngineView* engineView = webEngineView();
     auto* page = new Page(*this, engineView);

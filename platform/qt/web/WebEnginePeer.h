@@ -3,6 +3,9 @@
 // Every web view of the process shares one browser profile, made on first use (the engine costs
 // hundreds of megabytes: it never starts before a page is shown, and never once per view).
 //
+// The pages are drawn in software into the window, so painted views above a page cover it, its
+// mask clips it and the window stays as it is when the first page appears.
+//
 // The profile keeps nothing on disk. Pages may show remote pictures and never read local files.
 // Certificate errors are refused, except where the presented certificate is one of those in the
 // extra trusted file of the URL loading (kit::extraTrustedCaFile()), which the application's own

@@ -1,7 +1,9 @@
 #include "views/Scene.h"
+#include "images/Image.h"
 #include "views/NativeView.h"
 #include "views/View.h"
 
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,11 +19,37 @@ QRect inner(const QRectF& r)
     return right > left && bottom > top ? QRect(left, top, right - left, bottom - top) : QRect();
 }
 
-bool paintsSolid(const View& view)
+bool isOpaque(const QImage& image)
 {
-    return !view.backgroundColor().isPattern() && view.backgroundColor().qcolor().alpha() == 255;
+    if (image.isNull())
+        return false;
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
 }
 } // namespace
+
+bool Scene::paintsSolid(const View& view)
+{
+    const Color& color = view.backgroundColor();
+    if (!color.isPattern())
+        return color.qcolor().alpha() == 255;
+    // A tiled picture without a transparent pixel covers like a solid colour.
+    const QImage& image = color.patternImage()->qimage();
+    auto known = m_opaqueImages.find(image.cacheKey());
+    if (known != m_opaqueImages.end())
+        return known->second;
+    if (m_opaqueImages.size() > 64)
+        m_opaqueImages.clear();
+    return m_opaqueImages[image.cacheKey()] = isOpaque(image);
+}
 
 void Scene::update(View& root)
 {
@@ -91,15 +119,42 @@ const Scene::Entry* Scene::entry(const View* view) const
     return it == m_entries.end() ? nullptr : &it->second;
 }
 
+std::vector<Scene::Cover>::const_iterator Scene::coversAfter(int after) const
+{
+    return std::upper_bound(m_covers.begin(), m_covers.end(), after, [](int o, const Cover& c) { return o < c.order; });
+}
+
 QRegion Scene::uncovered(const QRectF& rect, int after) const
 {
     QRegion region(rect.toAlignedRect().intersected(m_bounds));
-    auto it =
-        std::upper_bound(m_covers.begin(), m_covers.end(), after, [](int o, const Cover& c) { return o < c.order; });
-    for (; it != m_covers.end() && !region.isEmpty(); ++it)
+    for (auto it = coversAfter(after); it != m_covers.end() && !region.isEmpty(); ++it)
         if (region.boundingRect().intersects(it->rect))
             region -= it->rect;
     return region;
+}
+
+bool Scene::isCovered(const QRectF& rect, int after) const
+{
+    const QRect r = rect.toAlignedRect().intersected(m_bounds);
+    if (r.isEmpty())
+        return true;
+    // Most views lie under no cover, or wholly under one: no region is made for them.
+    QRegion left;
+    bool split = false;
+    for (auto it = coversAfter(after); it != m_covers.end(); ++it) {
+        if (!it->rect.intersects(r))
+            continue;
+        if (!split) {
+            if (it->rect.contains(r))
+                return true;
+            left = QRegion(r);
+            split = true;
+        }
+        left -= it->rect;
+        if (left.isEmpty())
+            return true;
+    }
+    return false;
 }
 
 bool Scene::isVisible(const View* view) const
@@ -142,13 +197,18 @@ std::vector<QRegion> Scene::damage(const std::vector<const View*>& changed, bool
             regions[size_t(layer)] += region;
     };
     // What a view showed in the copied area has moved with the copy: its content if it lies in
-    // the copied view, the picture under it if it lies above.
-    auto moved = [&](const Entry& before, QRegion was) {
+    // the copied view, the picture under it if it lies above. Where that picture went, what
+    // covers it now is looked at there.
+    auto was = [&](const Entry& before, int after) {
+        QRegion region = uncovered(before.extent, after);
         if (!copy)
-            return was;
-        const QRegion shifted = (was & copyArea).translated(copy->delta) & copyArea;
+            return region;
+        QRegion shifted = (QRegion(before.extent.toAlignedRect()) & copyArea).translated(copy->delta) & copyArea;
+        for (auto it = coversAfter(after); it != m_covers.end() && !shifted.isEmpty(); ++it)
+            if (shifted.boundingRect().intersects(it->rect))
+                shifted -= it->rect;
         const bool inside = before.order > copiedBefore->order && before.order <= copiedBefore->last;
-        return inside ? (was - copyArea) + shifted : was + shifted;
+        return inside ? (region - copyArea) + shifted : region + shifted;
     };
     auto addView = [&](const View* view) {
         if (copy && view == copy->view)
@@ -159,7 +219,7 @@ std::vector<QRegion> Scene::damage(const std::vector<const View*>& changed, bool
         const int after = now ? now->last : std::numeric_limits<int>::max();
         auto before = m_previous.find(view);
         if (before != m_previous.end())
-            add(before->second, moved(before->second, uncovered(before->second.extent, after)));
+            add(before->second, was(before->second, after));
         if (now)
             add(*now, uncovered(now->extent, after));
     };

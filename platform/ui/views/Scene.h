@@ -52,6 +52,9 @@ public:
     // Whether any part of `view` (or of what it holds) can be seen: it shows, lies inside its
     // ancestors' clipping and is not wholly under an opaque view painted after it.
     bool isVisible(const View* view) const;
+    // Whether opaque views later in the painting order than `after` hide all of `rect` (window
+    // points), whatever layer they are painted in: what lies there need not be painted.
+    bool isCovered(const QRectF& rect, int after) const;
     // What to paint again in each layer (window points) for `changed` views (each compared with
     // where it was in the previous walk; a view gone is repainted where it was) and the views that
     // animate now. `everything` repaints the whole window in every layer. `scrolled` views moved
@@ -76,6 +79,9 @@ private:
     std::optional<Copy> copyFor(const View* view) const;
     // `rect` less what opaque views painted after `after` hide of it.
     QRegion uncovered(const QRectF& rect, int after) const;
+    std::vector<Cover>::const_iterator coversAfter(int after) const;
+    // Whether `view`'s background paints every pixel of its bounds opaquely.
+    bool paintsSolid(const View& view);
 
     std::unordered_map<const View*, Entry> m_entries;
     std::unordered_map<const View*, Entry> m_previous;
@@ -84,6 +90,7 @@ private:
     std::vector<Cover> m_covers; // in painting order
     std::vector<const View*> m_animating;
     QRect m_bounds;
+    std::unordered_map<qint64, bool> m_opaqueImages; // pattern images by cache key
 };
 
 } // namespace kit

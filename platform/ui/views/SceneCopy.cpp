@@ -24,8 +24,9 @@ std::optional<Scene::Copy> Scene::copyFor(const View* view) const
         std::abs(delta.y()) >= rect.height())
         return std::nullopt;
     // Nothing below shows through it and nothing it holds reaches outside; it draws no picture of
-    // its own, which would stay where it is.
-    if (!view->clipsToBounds() || view->contentImage() || now->layer != now->lastLayer)
+    // its own and no pattern, which would stay where the view is while its content moves.
+    if (!view->clipsToBounds() || view->contentImage() || view->backgroundColor().isPattern() ||
+        now->layer != now->lastLayer)
         return std::nullopt;
     bool solid = false;
     for (const Cover& cover : m_covers)
