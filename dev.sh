@@ -42,7 +42,8 @@ build() {
   # Paths relative to the checkout, so every clone shares one cache.
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
   if [ ! -f "$BUILD/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    echo "First build in $BUILD: this takes a few minutes; later builds redo only what changed."
+    cmake --log-level=WARNING -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@"
   fi
   local targets=()
@@ -124,16 +125,19 @@ run_tests() {
 usage() {
   cat <<EOF
 usage: $0 <command> [arguments]
-  run [options]      install what is missing, build, start the stand-in and the application
+  run [options]      install what is missing, build the application and the stand-in, start
+                     the stand-in and the application
                      (--portrait, --screenshot FILE [--screenshot-delay S])
-  test [ctest args]  install what is missing, build, run the test suite headless
+  test [ctest args]  install what is missing, build everything, run the test suite headless
                      (e.g. -L storage, -R name)
   test --sanitize [ctest args]
                      the same suite built with address and undefined sanitizers (leaks
                      checked) in build-asan/
   fuzz [seconds]     build the fuzz targets with clang-14 and its sanitizers in build-fuzz/,
                      run each for the given time (default 60)
-  build              install what is missing, build
+  bench              install what is missing, build everything, run every benchmark
+                     (bench/run-all.sh; its environment: RUNS, ONLY, KEEP, IDLE_SECONDS)
+  build              install what is missing, build everything
   deps               install what is missing
 Environment: CORVANE_JOBS (parallel jobs), CORVANE_BUILD_DIR (default ./build),
 CORVANE_SANITIZE_BUILD_DIR (default ./build-asan), CORVANE_FUZZ_BUILD_DIR (default ./build-fuzz).
@@ -149,7 +153,10 @@ case "$cmd" in
     if [ "${1:-}" = --sanitize ]; then shift; build_sanitized; else build; fi
     run_tests "$@" ;;
   fuzz)  need_packages; fuzz "$@" ;;
-  run)   need_packages; build; exec "$ROOT/tools/demo.sh" "$BUILD" "$@" ;;
+  bench) need_packages; build; exec "$ROOT/bench/run-all.sh" "$BUILD" ;;
+  # Only what the demo runs: no tests, benchmarks or fuzz targets.
+  run)   need_packages; BUILD_TARGETS="corvane-hd corvane-service" build
+         exec "$ROOT/tools/demo.sh" "$BUILD" "$@" ;;
   ""|help|-h|--help) usage ;;
   *) usage >&2; exit 2 ;;
 esac

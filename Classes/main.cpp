@@ -14,6 +14,7 @@ int main(int argc, char** argv)
 {
     kit::qt::registerWebSchemes(WeiboDetailViewController::pageSchemes());
     kit::qt::limitWebRendererProcesses(1);
+    kit::qt::prepareWebEngineProcess();
     kit::qt::installWebViews();
     AppConfig::applyApplicationIdentity();
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8(AppConfig::applicationDisplayName));

@@ -30,6 +30,11 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+# Qt wants a private runtime folder; a session without one gets one for the run.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="$WORK/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
 trap 'exit 130' INT TERM
 
 "$BUILD/bin/corvane-service" --port "$PORT" --data "$DATA" >"$WORK/service.log" 2>&1 &

@@ -65,6 +65,13 @@ void LoginViewController::viewDidLoad()
     mEngine = std::make_unique<QXTwitterEngine>(this, vars->accessTokenKey(), vars->accessTokenSecret());
 }
 
+void LoginViewController::viewDidAppear(bool animated)
+{
+    kit::ViewController::viewDidAppear(animated);
+    if (m_inputUsername && !m_inputPassword->isFirstResponder())
+        m_inputUsername->becomeFirstResponder();
+}
+
 void LoginViewController::initLoginView()
 {
     auto container = std::make_shared<kit::View>(QRectF(94, 80, 284, 171));

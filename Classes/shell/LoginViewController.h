@@ -22,6 +22,8 @@ public:
     ~LoginViewController() override;
 
     void viewDidLoad() override;
+    // Typing goes to the user name as soon as the panel shows.
+    void viewDidAppear(bool animated) override;
     bool shouldAutorotateToInterfaceOrientation(kit::InterfaceOrientation) override { return true; }
 
     void initLoginView();

@@ -97,6 +97,17 @@ void RootViewController::didRotateFromInterfaceOrientation(kit::InterfaceOrienta
     m_stackScrollViewController->didRotateFromInterfaceOrientation(fromOrientation);
 }
 
+bool RootViewController::performKeyCommand(kit::KeyCommand command)
+{
+    if (!m_isShowingNewWeiboPanel)
+        return false;
+    if (command == kit::KeyCommand::Cancel)
+        m_mNewWeiboViewController->onButtonCloseTouched(nullptr);
+    else
+        m_mNewWeiboViewController->onButtonSendTouched(nullptr);
+    return true;
+}
+
 void RootViewController::slideCompose(double dy, bool animated)
 {
     if (animated) {

@@ -27,6 +27,8 @@ public:
     bool shouldAutorotateToInterfaceOrientation(kit::InterfaceOrientation orientation) override;
     void willAnimateRotationToInterfaceOrientation(kit::InterfaceOrientation orientation, double duration) override;
     void didRotateFromInterfaceOrientation(kit::InterfaceOrientation fromOrientation) override;
+    // While the compose panel shows, Escape closes it and Ctrl+Return sends, as its buttons do.
+    bool performKeyCommand(kit::KeyCommand command) override;
 
     const std::shared_ptr<MenuViewController>& menuViewController() const { return m_menuViewController; }
     const std::shared_ptr<StackScrollViewController>& stackScrollViewController() const

@@ -1,6 +1,8 @@
 #include "ApplicationMain.h"
 #include "PictureFileDialog.h"
+#include "QuietLog.h"
 #include "WindowHost.h"
+#include "WindowSize.h"
 
 #include "AppIdentity.h"
 #include "Log.h"
@@ -21,20 +23,29 @@ QString optionValue(const QStringList& args, const QString& name)
 
 int applicationMain(int argc, char** argv, const std::function<std::shared_ptr<ApplicationDelegate>()>& makeDelegate)
 {
+    quietLibraryLogs();
     QApplication qapp(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     Application& application = Application::sharedApplication();
 
     auto window = std::make_shared<Window>(QRectF(0, 0, 1024, 768));
-    if (args.contains(QStringLiteral("--portrait")))
-        window->setInitialOrientation(InterfaceOrientation::Portrait);
-    else
+    if (args.contains(QStringLiteral("--portrait"))) {
+        // Portrait as high as the screen allows (its title bar not known yet: 40 pixels kept).
+        const QSize size = fitToScreen(QSize(768, 1024), QGuiApplication::primaryScreen(), QSize(0, 40));
+        // A screen too low for it keeps the window wide, and so in landscape.
+        window->setInitialOrientation(size.height() > size.width() ? InterfaceOrientation::Portrait
+                                                                   : InterfaceOrientation::LandscapeLeft,
+                                      QSizeF(size));
+    } else {
         window->setInitialOrientation(InterfaceOrientation::LandscapeLeft);
+    }
 
     std::shared_ptr<ApplicationDelegate> delegate = makeDelegate();
     application.setDelegate(delegate);
     delegate->setWindow(window);
     WindowHost host(window);
+    // The user resizes and maximises the window; the layout needs the menu beside one panel.
+    host.setMinimumSize(kMinimumWindowSize);
     // The photo picker asks with the desktop's file dialog.
     installPictureFileDialog();
     delegate->applicationDidFinishLaunching(application, QVariantMap());

@@ -2,9 +2,12 @@
 #include "LineEditPeer.h"
 #include "TextEditPeer.h"
 #include "WidgetView.h"
+#include "WindowKeys.h"
+#include "WindowSize.h"
 
 #include "Clock.h"
 #include "lists/ScrollView.h"
+#include "text/NativeEditor.h"
 #include "views/Screen.h"
 
 #include <QCoreApplication>
@@ -49,7 +52,7 @@ WindowHost::WindowHost(std::shared_ptr<Window> window, QWidget* parent) : QWidge
     setAttribute(Qt::WA_AcceptTouchEvents, true);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
-    setFixedSize(m_window->bounds().size().toSize());
+    resize(m_window->bounds().size().toSize());
     setWindowTitle(QGuiApplication::applicationDisplayName());
     m_frameTimer.setSingleShot(true);
     m_frameTimer.setTimerType(Qt::PreciseTimer);
@@ -58,6 +61,7 @@ WindowHost::WindowHost(std::shared_ptr<Window> window, QWidget* parent) : QWidge
     // Text fields and text views shown in this window get native editors.
     installTextFieldEditors();
     installTextViewEditors();
+    m_keys = new WindowKeys(*this);
     scheduleFrame();
 }
 
@@ -101,9 +105,11 @@ void WindowHost::followDevicePixelRatio() { m_window->setDevicePixelRatio(device
 bool WindowHost::syncScene()
 {
     followDevicePixelRatio();
+    // The model resized in code: the window follows (a resize by the user reaches the model
+    // through resizeEvent).
     const QSize size = m_window->bounds().size().toSize();
     if (this->size() != size)
-        setFixedSize(size);
+        resize(size);
     const std::vector<QRegion> damage = m_window->prepareFrame();
     // What stays on screen of a scrolled view is moved in the backing store, and the damage leaves
     // it out; that needs the backing store to hold the last frame's picture, so a frame whose
@@ -214,12 +220,32 @@ bool WindowHost::saveScreenshot(const QString& path) { return grabImage().save(p
 
 void WindowHost::rotate()
 {
-    const bool landscape = isLandscape(m_window->orientation());
-    m_window->rotateTo(landscape ? InterfaceOrientation::Portrait : InterfaceOrientation::LandscapeLeft);
-    setFixedSize(m_window->bounds().size().toSize());
+    // The window turns on its screen: its width and height swap, as far as the screen has room.
+    const QSize decoration = isVisible() ? frameGeometry().size() - size() : QSize(0, 40);
+    const QSize turned = fitToScreen(QSize(height(), width()), screen(), decoration);
+    m_window->resizeTo(QSizeF(turned), kRotationSeconds);
+    resize(turned);
     for (Layer* layer : m_layers)
         layer->setGeometry(rect());
     scheduleFrame();
+}
+
+void WindowHost::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The model follows the window: the root lays out for the new bounds at once.
+    m_window->resizeTo(QSizeF(size()));
+    for (Layer* layer : m_layers)
+        layer->setGeometry(rect());
+    // Worked out now, so that what Qt paints of the new area is the new layout.
+    syncScene();
+}
+
+bool WindowHost::focusNextPrevChild(bool next)
+{
+    // Tab goes through the model's editors, never to a native widget of a view that is not shown.
+    moveKeyboardFocus(*m_window, next);
+    return true;
 }
 
 void WindowHost::mousePressEvent(QMouseEvent* event)
@@ -246,8 +272,9 @@ void WindowHost::mouseReleaseEvent(QMouseEvent* event)
 
 void WindowHost::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_R && (event->modifiers() & Qt::ControlModifier)) {
-        rotate();
+    // Escape, Ctrl+Return, Ctrl+Q and Ctrl+R were taken before any widget saw them (WindowKeys).
+    if (m_keys->page(*event)) {
+        scheduleFrame();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -1,7 +1,9 @@
 #pragma once
 // The one top-level Qt window that shows a kit::Window. It paints the model's presentation values,
 // only where something that can be seen changed and at the screen's pixel density; feeds the mouse (or one touch point)
-// to the model's hit testing; stacks native widgets between painted layers; rotates on Ctrl+R.
+// to the model's hit testing; stacks native widgets between painted layers. The model follows the
+// window's size (the user resizes and maximises it); Ctrl+R rotates; the other desktop keys are
+// in WindowKeys.
 #include "Compositor.h"
 #include "views/Window.h"
 #include <QImage>
@@ -13,6 +15,8 @@
 
 namespace kit::qt {
 
+class WindowKeys;
+
 class WindowHost : public QWidget {
     Q_OBJECT
 public:
@@ -20,7 +24,8 @@ public:
     ~WindowHost() override;
 
     const std::shared_ptr<Window>& window() const { return m_window; }
-    // Toggles portrait and landscape through the window's rotation.
+    static constexpr double kRotationSeconds = 0.4;
+    // Turns the window: width and height swap (within the screen), and the model rotates.
     void rotate();
     // Brings the native widgets and layers up to date with the model now and marks what changed
     // for painting; false when nothing that can be seen changed.
@@ -39,6 +44,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool event(QEvent* event) override;
 
 private:
@@ -56,6 +63,7 @@ private:
     std::vector<Layer*> m_layers;           // painted layers above the natives (layer 1..n); layer 0 is this widget
     std::vector<QPointer<QWidget>> m_stack; // the order restack() set last
     QTimer m_frameTimer;
+    WindowKeys* m_keys = nullptr; // a child
     bool m_frameQueued = false;
     bool m_painting = false;  // inside the window's own frame
     bool m_unpainted = false; // marked for painting, not painted yet

@@ -16,8 +16,10 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -105,10 +107,15 @@ TEST(Backend, RotationResizesTheWindowAndTellsTheRoot)
     auto root = std::make_shared<Root>();
     s.window->setRootViewController(root);
     s.host->rotate();
-    EXPECT_EQ(s.host->size(), QSize(768, 1024));
-    EXPECT_EQ(root->view()->frame(), QRectF(0, 0, 768, 1024));
+    // Width and height swap as far as the screen has room (the offscreen screen is small).
+    const QSize room = s.host->screen()->availableGeometry().size();
+    const int frame = s.host->frameGeometry().height() - s.host->height();
+    const QSize turned(768, std::clamp(room.height() - frame, 600, 1024));
+    EXPECT_EQ(s.host->size(), turned);
+    EXPECT_EQ(s.window->orientation(), InterfaceOrientation::Portrait);
+    EXPECT_EQ(root->view()->frame(), QRectF(QPointF(), turned));
     EXPECT_EQ(root->rotations, 1);
-    EXPECT_EQ(s.host->grabImage().size(), QSize(768, 1024));
+    EXPECT_EQ(s.host->grabImage().size(), turned);
 }
 
 TEST(Backend, NativeWidgetIsCoveredByPaintedViewsAboveItAndClippedByItsAncestors)

@@ -93,4 +93,34 @@ TEST(Window, RotationGoesToTheRootOnlyWithTheViewsAlreadyResizedThenDidRotateAft
     EXPECT_FALSE(window->rotateTo(InterfaceOrientation::Portrait)) << "already there";
 }
 
+TEST(Window, AResizeLaysOutAtOnceThroughTheRotationCallsWithTheOrientationOfItsAspect)
+{
+    ScopedManualClock time;
+    auto window = std::make_shared<Window>(QRectF(0, 0, 1024, 768));
+    auto root = std::make_shared<Probe>();
+    window->setRootViewController(root);
+    auto strip = std::make_shared<View>(QRectF(292, 0, 732, 768));
+    strip->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    root->view()->addSubview(strip);
+    struct Case {
+        QSizeF size;
+        InterfaceOrientation orientation;
+    };
+    for (const Case& c :
+         {Case{{1280, 800}, InterfaceOrientation::LandscapeLeft}, Case{{800, 1000}, InterfaceOrientation::Portrait},
+          Case{{900, 900}, InterfaceOrientation::Portrait}, // square keeps what it was
+          Case{{768, 600}, InterfaceOrientation::LandscapeLeft}}) {
+        root->calls.clear();
+        EXPECT_TRUE(window->resizeTo(c.size));
+        EXPECT_EQ(window->orientation(), c.orientation);
+        EXPECT_EQ(root->interfaceOrientation(), c.orientation);
+        EXPECT_EQ(root->calls, (Calls{"willAnimateRotation", "didRotate"})) << "even when the orientation stays";
+        EXPECT_FALSE(root->insideBlockAtWillAnimate) << "a resize follows the window at once";
+        EXPECT_EQ(root->rootFrameAtWillAnimate, QRectF(QPointF(), c.size));
+        EXPECT_EQ(strip->presentationFrame(), QRectF(292, 0, c.size.width() - 292, c.size.height()));
+        EXPECT_EQ(Screen::mainScreen().bounds(), QRectF(QPointF(), c.size));
+    }
+    EXPECT_FALSE(window->resizeTo(QSizeF(768, 600))) << "already that size";
+}
+
 } // namespace

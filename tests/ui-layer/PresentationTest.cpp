@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "presentation/AlertView.h"
 #include "presentation/NavigationController.h"
+#include "presentation/PopoverController.h"
 #include "views/Application.h"
 #include "views/Window.h"
 
@@ -187,6 +188,48 @@ TEST_F(Presentation, FormSheetWithANavigationInsideIsDismissedFromAPushedControl
     EXPECT_FALSE(presenter->modalViewController());
     EXPECT_FALSE(nav->view()->superview());
     EXPECT_EQ(window->subviews().back(), below);
+}
+
+TEST_F(Presentation, EscapeClosesOnlyTheFrontmostAsItsOutsideTouchOrCancelWould)
+{
+    struct Outside : PopoverControllerDelegate {
+        int dismissed = 0;
+        void popoverControllerDidDismissPopover(PopoverController&) override { ++dismissed; }
+    } outside;
+    std::vector<QString> log;
+    auto presenter = std::make_shared<RecordingScreen>("presenter", &log);
+    auto sheet = std::make_shared<ViewController>();
+    sheet->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+    presenter->presentModalViewController(sheet, false);
+    auto alert = std::make_shared<AlertView>(QString(), QStringLiteral("关注官方帐号？"), &choices);
+    alert->addButtonWithTitle(QStringLiteral("好的"));
+    alert->addButtonWithTitle(QStringLiteral("暂不"));
+    alert->show();
+    auto popover = std::make_shared<PopoverController>(std::make_shared<ViewController>());
+    popover->setDelegate(&outside);
+    popover->presentPopoverFromRect(QRectF(500, 300, 40, 40), *below, PopoverArrowDirectionAny, false);
+
+    EXPECT_TRUE(window->performKeyCommand(KeyCommand::Send)) << "nothing under the popover takes it";
+    EXPECT_TRUE(window->performKeyCommand(KeyCommand::Cancel));
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(outside.dismissed, 1);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_TRUE(window->performKeyCommand(KeyCommand::Cancel));
+    EXPECT_FALSE(alert->isVisible());
+    EXPECT_EQ(choices.alert, std::vector<int>{1}) << "the button that declines, never the one that acts";
+    EXPECT_EQ(presenter->modalViewController(), sheet);
+    EXPECT_TRUE(window->performKeyCommand(KeyCommand::Cancel));
+    time.clock.advance(ViewController::kModalDuration + 0.05);
+    EXPECT_FALSE(presenter->modalViewController());
+    EXPECT_FALSE(window->performKeyCommand(KeyCommand::Cancel)) << "nothing left to close";
+
+    auto more = std::make_shared<ActionSheet>(QStringLiteral("更多操作"), &choices);
+    more->addButtonWithTitle(QStringLiteral("收藏"));
+    more->showFromRect(QRectF(500, 100, 40, 40), *below, false);
+    EXPECT_TRUE(window->performKeyCommand(KeyCommand::Cancel));
+    EXPECT_FALSE(more->isVisible());
+    EXPECT_EQ(choices.sheet, std::vector<int>{-1});
+    EXPECT_EQ(belowTaps, 0);
 }
 
 } // namespace

@@ -24,8 +24,21 @@ QPointer<QNetworkAccessManager>& sharedManager()
     return shared;
 }
 
+// The managers go before the application object does: closing their connections in the network
+// thread needs the application still there (Qt's TLS backend connects to it).
+void deleteManagers()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        qDeleteAll(app->findChildren<QNetworkAccessManager*>(Qt::FindDirectChildrenOnly));
+}
+
 QNetworkAccessManager* newManager()
 {
+    static QPointer<QCoreApplication> cleaned;
+    if (cleaned != QCoreApplication::instance()) {
+        cleaned = QCoreApplication::instance();
+        qAddPostRoutine(deleteManagers);
+    }
     auto* made = new QNetworkAccessManager(QCoreApplication::instance());
     made->setAutoDeleteReplies(false);
     return made;

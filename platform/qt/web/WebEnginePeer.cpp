@@ -19,6 +19,7 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 #include <algorithm>
+#include <unistd.h>
 
 namespace kit::qt {
 
@@ -84,13 +85,30 @@ void registerWebSchemes(const QStringList& schemes)
     }
 }
 
-void limitWebRendererProcesses(int count)
+namespace {
+
+// Adds `flag` to the engine's command line unless `name` is set there already.
+void addChromiumFlag(const QByteArray& name, const QByteArray& flag)
 {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (flags.contains("--renderer-process-limit"))
+    if (flags.contains(name))
         return;
-    flags += (flags.isEmpty() ? "" : " ") + QByteArray("--renderer-process-limit=") + QByteArray::number(count);
+    flags += (flags.isEmpty() ? "" : " ") + flag;
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+} // namespace
+
+void limitWebRendererProcesses(int count)
+{
+    addChromiumFlag("--renderer-process-limit", "--renderer-process-limit=" + QByteArray::number(count));
+}
+
+void prepareWebEngineProcess()
+{
+    addChromiumFlag("--log-level", "--log-level=3");
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 bool profileCreated() { return profileSlot() != nullptr; }

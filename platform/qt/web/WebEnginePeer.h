@@ -29,6 +29,10 @@ void registerWebSchemes(const QStringList& schemes);
 // At most `count` renderer processes for all pages (each costs tens of megabytes; the pages then
 // share them). Must run before the QApplication is made.
 void limitWebRendererProcesses(int count);
+// The engine's own console lines down to fatal errors (its ERROR lines are about the GPU and
+// certificates the views already decide on), and its sandbox off when run as root, where it
+// cannot start. Must run before the QApplication is made.
+void prepareWebEngineProcess();
 // From now on every web view gets the engine.
 void installWebViews();
 // The shared profile (made on first call). Null until then: see profileCreated().

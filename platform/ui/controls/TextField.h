@@ -78,6 +78,7 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     bool isFirstResponder() const override { return s_firstResponder == this; }
+    bool acceptsKeyboardFocus() const override { return isEnabled(); }
     bool isEditing() const { return isFirstResponder(); }
     // A request made before the field was in a window, waiting for it.
     bool hasPendingFocusRequest() const { return m_native.isFocusPending(); }

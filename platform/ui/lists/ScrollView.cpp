@@ -7,6 +7,7 @@
 #include <QLineF>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace kit {
 
@@ -418,23 +419,51 @@ void ScrollView::scrollByWheel(const QPointF& delta)
     applyOffset(QPointF(step(now.x(), delta.x(), lo.x(), hi.x()), step(now.y(), delta.y(), lo.y(), hi.y())));
 }
 
-bool ScrollView::deliverWheel(Window& window, const QPointF& windowPoint, const QPointF& delta)
+namespace {
+
+// Scrolls what lies under `windowPoint` by the delta `deltaFor` gives for its visible size: a
+// native view's own content first, else the innermost scroll view that can move that way.
+bool deliverScroll(Window& window, const QPointF& windowPoint, const std::function<QPointF(const QSizeF&)>& deltaFor)
 {
     ViewPtr hit = window.hitTest(window.convertPointFromView(windowPoint, nullptr), nullptr);
-    // A native editor scrolls its own content first.
     if (auto* native = dynamic_cast<NativeView*>(hit.get()); native && native->peer())
-        if (native->peer()->wheel(native->convertPointFromView(windowPoint, nullptr), delta))
+        if (native->peer()->wheel(native->convertPointFromView(windowPoint, nullptr),
+                                  deltaFor(native->bounds().size())))
             return true;
     for (View* v = hit.get(); v; v = v->superview()) {
         auto* scroll = dynamic_cast<ScrollView*>(v);
         if (!scroll || !scroll->isScrollEnabled())
             continue;
         const QPointF before = scroll->contentOffset();
-        scroll->scrollByWheel(delta);
+        scroll->scrollByWheel(deltaFor(scroll->bounds().size()));
         if (scroll->contentOffset() != before)
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool ScrollView::deliverWheel(Window& window, const QPointF& windowPoint, const QPointF& delta)
+{
+    return deliverScroll(window, windowPoint, [delta](const QSizeF&) { return delta; });
+}
+
+bool ScrollView::deliverPageKey(Window& window, const QPointF& windowPoint, PageKey key)
+{
+    return deliverScroll(window, windowPoint, [key](const QSizeF& visible) {
+        constexpr double kLine = 40;
+        // Far enough for any list; the edges stop it (kept within what a wheel event carries).
+        constexpr double kFar = 100000;
+        const double page = std::max(visible.height() - kLine, kLine);
+        switch (key) {
+        case PageKey::Up: return QPointF(0, -page);
+        case PageKey::Down: return QPointF(0, page);
+        case PageKey::Home: return QPointF(0, -kFar);
+        case PageKey::End: break;
+        }
+        return QPointF(0, kFar);
+    });
 }
 
 void ScrollView::setZoomScale(double scale, bool animated)

@@ -113,6 +113,10 @@ public:
     static bool deliverWheel(Window& window, const QPointF& windowPoint, const QPointF& delta);
     // Zoom input from the backend: zooms the innermost zoomable scroll view under `windowPoint`.
     static bool deliverZoom(Window& window, const QPointF& windowPoint, double factor);
+    // Paging keys from the backend: a page up or down (the visible height less one 40-point
+    // line), or to the top or the end, for what lies under `windowPoint`, as the wheel goes.
+    enum class PageKey { Up, Down, Home, End };
+    static bool deliverPageKey(Window& window, const QPointF& windowPoint, PageKey key);
 
 protected:
     // Called after every change of the offset, before the delegate hears of it (the table

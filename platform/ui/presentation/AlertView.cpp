@@ -74,6 +74,13 @@ void PresentedBox::dismissWithClickedButtonIndex(int index, bool)
     tellDelegate(index);
 }
 
+bool PresentedBox::performKeyCommand(KeyCommand command)
+{
+    if (command == KeyCommand::Cancel)
+        dismissWithClickedButtonIndex(escapeButtonIndex(), true);
+    return true;
+}
+
 bool PresentedBox::present(const QPointF& origin, bool centred)
 {
     Window* window = Window::keyWindow();
@@ -110,6 +117,10 @@ void PresentedBox::layoutBox(const QPointF& origin, bool centred)
     at.setX(std::clamp(at.x(), kWindowMargin, std::max(kWindowMargin, area.width() - m_boxWidth - kWindowMargin)));
     at.setY(std::clamp(at.y(), kWindowMargin, std::max(kWindowMargin, area.height() - height - kWindowMargin)));
     m_box->setFrame(QRectF(at, QSizeF(m_boxWidth, height)));
+    // A centred box stays centred when the window changes size.
+    if (centred)
+        m_box->setAutoresizingMask(AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin |
+                                   AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin);
 }
 
 AlertView::AlertView(const QString& title, const QString& message, AlertViewDelegate* delegate)

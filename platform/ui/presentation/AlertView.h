@@ -53,6 +53,8 @@ public:
 
     // Removes it and tells the delegate `index` (-1: no choice).
     void dismissWithClickedButtonIndex(int index, bool animated);
+    // Escape dismisses it with escapeButtonIndex(); nothing under it takes a key command.
+    bool performKeyCommand(KeyCommand command) override;
 
 protected:
     PresentedBox(const QString& title, const QString& message);
@@ -60,6 +62,7 @@ protected:
     // (centred in the window when `centred`).
     bool present(const QPointF& origin, bool centred);
     virtual void tellDelegate(int index) = 0;
+    virtual int escapeButtonIndex() const = 0;
 
     double boxWidth() const { return m_boxWidth; }
     void setBoxWidth(double width) { m_boxWidth = width; }
@@ -87,6 +90,8 @@ public:
 
 private:
     void tellDelegate(int index) override;
+    // The last button: the alerts list the buttons that act first and the one that declines last.
+    int escapeButtonIndex() const override { return numberOfButtons() - 1; }
     AlertViewDelegate* m_delegate;
     QString m_messageText;
 };
@@ -108,6 +113,8 @@ public:
 
 private:
     void tellDelegate(int index) override;
+    // As a touch outside the box: no choice.
+    int escapeButtonIndex() const override { return -1; }
     ActionSheetDelegate* m_delegate;
     ActionSheetStyle m_style = ActionSheetStyle::Default;
 };

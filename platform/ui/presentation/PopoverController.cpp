@@ -33,6 +33,14 @@ public:
     void touchesMoved(const Touch&, const Event*) override {}
     void touchesEnded(const Touch&, const Event*) override {}
     void touchesCancelled(const Touch&, const Event*) override {}
+    // Escape is a touch outside; nothing under the popover takes a key command.
+    bool performKeyCommand(KeyCommand command) override
+    {
+        if (command == KeyCommand::Cancel)
+            if (auto owner = m_owner.lock())
+                owner->touchedOutside();
+        return true;
+    }
 
 private:
     std::weak_ptr<PopoverController> m_owner;

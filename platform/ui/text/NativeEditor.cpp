@@ -1,5 +1,8 @@
 #include "text/NativeEditor.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace kit {
 
 namespace {
@@ -24,7 +27,57 @@ private:
     std::function<bool()> m_touchFocuses;
 };
 
+struct Editor {
+    View* view;
+    TextEditorOwner* owner;
+};
+
+void collectEditors(View& view, std::vector<Editor>& found)
+{
+    if (view.isHidden() || view.alpha() < 0.01)
+        return;
+    if (auto* owner = dynamic_cast<TextEditorOwner*>(&view); owner && owner->acceptsKeyboardFocus())
+        found.push_back({&view, owner});
+    for (const ViewPtr& sub : view.subviews())
+        collectEditors(*sub, found);
+}
+
+void collectFocused(View& view, std::vector<Editor>& found)
+{
+    if (auto* owner = dynamic_cast<TextEditorOwner*>(&view); owner && owner->isFirstResponder())
+        found.push_back({&view, owner});
+    for (const ViewPtr& sub : view.subviews())
+        collectFocused(*sub, found);
+}
+
 } // namespace
+
+bool moveKeyboardFocus(View& window, bool forward)
+{
+    std::vector<Editor> focused;
+    collectFocused(window, focused);
+    if (focused.empty())
+        return false;
+    View* screen = focused.front().view;
+    while (screen->superview() && !screen->viewController())
+        screen = screen->superview();
+    std::vector<Editor> editors;
+    collectEditors(*screen, editors);
+    // Reading order: top to bottom, then left to right, as the editors show in the window.
+    auto at = [&window](const Editor& e) { return window.convertPointFromView(QPointF(0, 0), e.view); };
+    std::stable_sort(editors.begin(), editors.end(), [&at](const Editor& a, const Editor& b) {
+        const QPointF pa = at(a), pb = at(b);
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    const auto current = std::find_if(editors.begin(), editors.end(),
+                                      [&focused](const Editor& e) { return e.owner == focused.front().owner; });
+    if (current == editors.end() || editors.size() < 2)
+        return true;
+    const auto index = size_t(current - editors.begin());
+    const size_t next = forward ? (index + 1) % editors.size() : (index + editors.size() - 1) % editors.size();
+    editors[next].owner->becomeFirstResponder();
+    return true;
+}
 
 void TextEditorOwner::peerFocusChanged(bool focused)
 {

@@ -18,7 +18,14 @@ public:
     virtual bool isFirstResponder() const = 0;
     // The user clicked into the editor (true) or moved the focus away by mouse or tab (false).
     void peerFocusChanged(bool focused);
+    // Whether the keyboard's tab may bring the focus here (an enabled field, an editable view).
+    virtual bool acceptsKeyboardFocus() const { return true; }
 };
+
+// The tab key: the focus goes from the editor that has it to the next (or previous) editor of
+// the same screen (the view of the nearest controller around it), in reading order, round
+// again at the end. False when no editor of `window` has the focus.
+bool moveKeyboardFocus(View& window, bool forward);
 
 class NativeEditor {
 public:

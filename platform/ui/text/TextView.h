@@ -81,6 +81,7 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     bool isFirstResponder() const override { return m_focused; }
+    bool acceptsKeyboardFocus() const override { return isEditable(); }
     bool hasPendingFocusRequest() const { return m_native.isFocusPending(); }
 
     // What the user does, as the editor reports it (tests call these to type).

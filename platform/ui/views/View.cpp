@@ -548,6 +548,8 @@ bool View::pointInside(const QPointF& p, const Event*) const
     return p.x() >= m_bounds.left() && p.x() < m_bounds.right() && p.y() >= m_bounds.top() && p.y() < m_bounds.bottom();
 }
 
+bool View::performKeyCommand(KeyCommand command) { return m_controller && m_controller->performKeyCommand(command); }
+
 ViewPtr View::hitTest(const QPointF& point, const Event* event)
 {
     if (m_hidden || !m_userInteractionEnabled || m_alpha < 0.01)

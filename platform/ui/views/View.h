@@ -7,6 +7,7 @@
 #include "animation/Animation.h"
 #include "views/Color.h"
 #include "views/Geometry.h"
+#include "views/KeyCommand.h"
 #include "views/Touch.h"
 #include <QRectF>
 #include <QString>
@@ -118,6 +119,9 @@ public:
     // The deepest view that takes the touch at `point` (own coordinates), subviews topmost
     // first; null for hidden views, views not taking interaction, alpha < 0.01, or outside.
     virtual ViewPtr hitTest(const QPointF& point, const Event* event);
+    // A key command offered to this view (the window offers it to its subviews, topmost first);
+    // true when taken. By default the view's controller answers; a view without one takes none.
+    virtual bool performKeyCommand(KeyCommand command);
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_recognizers; }

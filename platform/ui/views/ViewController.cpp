@@ -52,6 +52,30 @@ void ViewController::willAnimateRotationToInterfaceOrientation(InterfaceOrientat
 
 void ViewController::didRotateFromInterfaceOrientation(InterfaceOrientation) {}
 
+namespace {
+
+// The dimmed window under a modal presentation: it takes every touch outside the presented
+// view, and every key command (Escape ends the presentation, as its done button would).
+class ModalDimming : public View {
+public:
+    ModalDimming(const QRectF& frame, std::weak_ptr<ViewController> presenter)
+        : View(frame), m_presenter(std::move(presenter))
+    {
+    }
+    bool performKeyCommand(KeyCommand command) override
+    {
+        if (command == KeyCommand::Cancel)
+            if (auto presenter = m_presenter.lock())
+                presenter->dismissModalViewControllerAnimated(true);
+        return true;
+    }
+
+private:
+    std::weak_ptr<ViewController> m_presenter;
+};
+
+} // namespace
+
 void ViewController::presentModalViewController(const ViewControllerPtr& controller, bool animated)
 {
     Window* window = Window::keyWindow();
@@ -62,7 +86,7 @@ void ViewController::presentModalViewController(const ViewControllerPtr& control
     controller->setParentViewController(this);
     const QRectF area = window->bounds();
     // The dimmed window takes every touch outside the presented view.
-    m_modalDimming = std::make_shared<View>(area);
+    m_modalDimming = std::make_shared<ModalDimming>(area, weak_from_this());
     m_modalDimming->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     m_modalDimming->setBackgroundColor(controller->modalPresentationStyle() == ModalPresentationStyle::FormSheet
                                            ? Color::colorWithWhite(0, 0.4)

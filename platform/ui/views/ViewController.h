@@ -40,6 +40,14 @@ public:
     virtual void viewDidDisappear(bool animated) { (void)animated; }
     virtual void didReceiveMemoryWarning() {}
 
+    // A key command that reached the controller's view (View::performKeyCommand); none taken by
+    // default.
+    virtual bool performKeyCommand(KeyCommand command)
+    {
+        (void)command;
+        return false;
+    }
+
     // Rotation. The default answers yes for portrait only.
     virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation);
     virtual void willRotateToInterfaceOrientation(InterfaceOrientation orientation, double duration);

@@ -47,10 +47,10 @@ void Window::setRootViewController(const ViewControllerPtr& controller)
     addSubview(v);
 }
 
-void Window::setInitialOrientation(InterfaceOrientation orientation)
+void Window::setInitialOrientation(InterfaceOrientation orientation, const QSizeF& wanted)
 {
     m_orientation = orientation;
-    const QSizeF size = Screen::sizeForOrientation(orientation);
+    const QSizeF size = wanted.isEmpty() ? Screen::sizeForOrientation(orientation) : wanted;
     Screen::mainScreen().setBounds(QRectF(QPointF(0, 0), size));
     setFrame(QRectF(QPointF(0, 0), size));
     for (const auto& sub : subviews())
@@ -58,36 +58,65 @@ void Window::setInitialOrientation(InterfaceOrientation orientation)
             c->setInterfaceOrientation(orientation);
 }
 
+ViewControllerPtr Window::rotationRoot() const
+{
+    // The root controller: the one set, else the controller of the first view in the window.
+    if (m_root)
+        return m_root;
+    for (const auto& sub : subviews())
+        if (ViewController* c = sub->viewController())
+            return c->shared_from_this();
+    return nullptr;
+}
+
 bool Window::rotateTo(InterfaceOrientation orientation, double duration)
 {
     if (orientation == m_orientation)
         return false;
-    // The root controller: the one set, else the controller of the first view in the window.
-    ViewControllerPtr root = m_root;
-    if (!root) {
-        for (const auto& sub : subviews())
-            if (ViewController* c = sub->viewController()) {
-                root = c->shared_from_this();
-                break;
-            }
-    }
+    const ViewControllerPtr root = rotationRoot();
     if (root && !root->shouldAutorotateToInterfaceOrientation(orientation))
         return false;
+    transition(orientation, Screen::sizeForOrientation(orientation), duration);
+    return true;
+}
+
+bool Window::resizeTo(const QSizeF& size, double duration)
+{
+    if (size.isEmpty() || size == bounds().size())
+        return false;
+    const bool wide = size.width() > size.height();
+    InterfaceOrientation orientation = m_orientation;
+    if (wide != isLandscape(m_orientation)) {
+        const auto turned = wide ? InterfaceOrientation::LandscapeLeft : InterfaceOrientation::Portrait;
+        // A refused orientation stays; the window takes the new size all the same.
+        const ViewControllerPtr root = rotationRoot();
+        if (!root || root->shouldAutorotateToInterfaceOrientation(turned))
+            orientation = turned;
+    }
+    transition(orientation, size, duration);
+    return true;
+}
+
+void Window::transition(InterfaceOrientation orientation, const QSizeF& size, double duration)
+{
+    const ViewControllerPtr root = rotationRoot();
     const InterfaceOrientation old = m_orientation;
     if (root)
         root->willRotateToInterfaceOrientation(orientation, duration);
     m_orientation = orientation;
-    const QSizeF size = Screen::sizeForOrientation(orientation);
     Screen::mainScreen().setBounds(QRectF(QPointF(0, 0), size));
 
-    View::beginAnimations(QStringLiteral("rotation"));
-    View::setAnimationDuration(duration);
+    const bool animated = duration > 0;
     std::weak_ptr<ViewController> weakRoot = root;
-    View::setAnimationDidStop([weakRoot, old](const QString&, bool, void*) {
-        if (auto r = weakRoot.lock())
-            r->didRotateFromInterfaceOrientation(old);
-    });
-    // The window itself jumps to the new size; what it holds animates to its new layout.
+    if (animated) {
+        View::beginAnimations(QStringLiteral("rotation"));
+        View::setAnimationDuration(duration);
+        View::setAnimationDidStop([weakRoot, old](const QString&, bool, void*) {
+            if (auto r = weakRoot.lock())
+                r->didRotateFromInterfaceOrientation(old);
+        });
+    }
+    // The window itself jumps to the new size; what it holds moves to its new layout.
     const QSizeF oldSize = bounds().size();
     m_center = QPointF(size.width() / 2, size.height() / 2);
     m_bounds = QRectF(QPointF(0, 0), size);
@@ -97,9 +126,20 @@ bool Window::rotateTo(InterfaceOrientation orientation, double duration)
         root->setInterfaceOrientation(orientation);
         root->willAnimateRotationToInterfaceOrientation(orientation, duration);
     }
-    View::commitAnimations();
+    if (animated)
+        View::commitAnimations();
+    else if (root)
+        root->didRotateFromInterfaceOrientation(old);
     requestRepaint();
-    return true;
+}
+
+bool Window::performKeyCommand(KeyCommand command)
+{
+    const std::vector<ViewPtr> shown = subviews(); // a command may remove what it reaches
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if (!(*it)->isHidden() && (*it)->performKeyCommand(command))
+            return true;
+    return false;
 }
 
 View* Window::touchView() const { return m_touch ? m_touch->view() : nullptr; }

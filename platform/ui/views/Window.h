@@ -31,8 +31,19 @@ public:
     // (inside the block) and didRotate (after it). Only the root controller gets them.
     InterfaceOrientation orientation() const { return m_orientation; }
     bool rotateTo(InterfaceOrientation orientation, double duration = 0.4);
-    // Sets the orientation and size at start, with no rotation calls.
-    void setInitialOrientation(InterfaceOrientation orientation);
+    // A new size (the desktop window was resized, or rotated to a size that fits its screen): the
+    // orientation follows the aspect (wider than high is landscape), and the root controller lays
+    // out through the same rotation calls, also when the orientation stays. A duration of 0
+    // moves everything at once, with didRotate sent before this returns. False when the size is
+    // empty or already the window's.
+    bool resizeTo(const QSizeF& size, double duration = 0);
+    // Sets the orientation and size at start (the orientation's own size when `size` is empty),
+    // with no rotation calls.
+    void setInitialOrientation(InterfaceOrientation orientation, const QSizeF& size = QSizeF());
+
+    // A key command goes to the topmost shown view of the window that takes it (a popover, an
+    // alert, a modal sheet, else the root controller's view); false when none does.
+    bool performKeyCommand(KeyCommand command) override;
 
     // Input, in window coordinates. One touch at a time: a begin while a touch is down ends
     // the old one as cancelled first.
@@ -73,6 +84,8 @@ public:
     void setDevicePixelRatio(double ratio);
 
 private:
+    ViewControllerPtr rotationRoot() const;
+    void transition(InterfaceOrientation orientation, const QSizeF& size, double duration);
     void deliver(TouchPhase phase, const QPointF& point, double timestamp);
     ViewControllerPtr m_root;
     bool m_key = false;
