@@ -9,6 +9,7 @@ constexpr int NoSuchOperation = 1003;
 constexpr int MethodNotAllowed = 1004;
 constexpr int StorageFailed = 1005;
 constexpr int RequestTooLarge = 1006;
+constexpr int ServiceBusy = 1007;
 
 // What the request asks for.
 constexpr int UserNotFound = 2001;

@@ -154,17 +154,20 @@ HttpReply usersPage(ReplyWriter& writer, const QList<User>& users, const CursorP
 MicroblogApi::MicroblogApi(Store& store, QString baseUrl, QString clientName)
     : m_store(store), m_baseUrl(std::move(baseUrl)), m_clientName(std::move(clientName))
 {
-    const auto route = [this](const char* method, const char* pattern, Handler handler) {
-        m_routes.append({method, QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(pattern))), handler});
+    const auto route = [this](const char* method, const char* pattern, Handler handler, bool channel = false) {
+        m_routes.append(
+            {method, QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(pattern))), handler, channel});
     };
-    route("GET", R"(statuses/home_timeline\.xml)", &MicroblogApi::homeTimeline);
+    // A channel shows its account's home timeline with the counts of its posts; its pair reads
+    // only that.
+    route("GET", R"(statuses/home_timeline\.xml)", &MicroblogApi::homeTimeline, true);
     route("GET", R"(statuses/mentions\.xml)", &MicroblogApi::mentions);
     route("GET", R"(statuses/comments_to_me\.xml)", &MicroblogApi::commentsToMe);
     route("GET", R"(statuses/user_timeline(?:/(\d+))?\.xml)", &MicroblogApi::userTimeline);
     route("GET", R"(favorites(?:/(\d+))?\.xml)", &MicroblogApi::favorites);
     route("GET", R"((\d+)/lists/(\d+)/statuses\.xml)", &MicroblogApi::groupStatuses);
     route("GET", R"(statuses/comments\.xml)", &MicroblogApi::comments);
-    route("GET", R"(statuses/counts\.xml)", &MicroblogApi::counts);
+    route("GET", R"(statuses/counts\.xml)", &MicroblogApi::counts, true);
     route("GET", R"(statuses/unread\.xml)", &MicroblogApi::unread);
     route("GET", R"(statuses/reset_count\.xml)", &MicroblogApi::resetCount);
     route("POST", R"(statuses/update\.xml)", &MicroblogApi::update);
@@ -185,6 +188,14 @@ MicroblogApi::MicroblogApi(Store& store, QString baseUrl, QString clientName)
     route("POST", R"(friendships/create\.xml)", &MicroblogApi::createFriendship);
     route("POST", R"(friendships/destroy\.xml)", &MicroblogApi::destroyFriendship);
     route("GET", R"(2/search/statuses\.(?:json|xml))", &MicroblogApi::search);
+}
+
+bool MicroblogApi::readableByChannel(const QByteArray& method, const QString& path) const
+{
+    for (const Route& r : m_routes)
+        if (r.channel && r.method == method && r.pattern.match(path).hasMatch())
+            return true;
+    return false;
 }
 
 MicroblogApi::Match MicroblogApi::match(const QByteArray& method, const QString& path) const

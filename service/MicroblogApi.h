@@ -20,6 +20,8 @@ public:
     enum class Match { Found, WrongMethod, NotFound };
     // Whether a path is an operation of the API, before the signature is checked.
     Match match(const QByteArray& method, const QString& path) const;
+    // Whether a channel's token pair may ask for it: the timeline a channel shows, nothing else.
+    bool readableByChannel(const QByteArray& method, const QString& path) const;
 
     // Answers a request of account `userId`. `path` has no leading "/".
     HttpReply handle(const ServiceRequest& request, const QString& path, qint64 userId);
@@ -36,6 +38,7 @@ private:
         QByteArray method;
         QRegularExpression pattern;
         Handler handler;
+        bool channel; // a channel's token pair may ask for it
     };
 
     HttpReply homeTimeline(Call& call);

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <climits>
+
 namespace service {
 
 namespace {
@@ -29,7 +31,7 @@ struct RequestLine {
 RequestLine requestLineOf(const QByteArray& head)
 {
     RequestLine line;
-    const qsizetype end = head.indexOf("\r\n");
+    const qsizetype end = head.indexOf('\n');
     const QList<QByteArray> parts = head.left(end < 0 ? kShownTargetBytes : qMin(end, kShownTargetBytes)).split(' ');
     if (!parts.value(0).isEmpty())
         line.method = parts.value(0).left(16);
@@ -63,15 +65,56 @@ BodyFraming framingOf(const QByteArray& head)
     return framing;
 }
 
+// Where the head that `head` begins with ends (just past its empty line), or -1 while it has not
+// ended. Lines end in CR LF or in a bare LF; `from` is where the search may start.
+qsizetype headEnd(const QByteArray& head, qsizetype from)
+{
+    for (qsizetype lf = head.indexOf('\n', from); lf >= 0; lf = head.indexOf('\n', lf + 1)) {
+        qsizetype next = lf + 1;
+        if (next < head.size() && head[next] == '\r')
+            ++next;
+        if (next < head.size() && head[next] == '\n')
+            return next + 1;
+    }
+    return -1;
+}
+
+// What the bodies of all open requests hold together, as their heads announced them.
+qint64& heldBytes()
+{
+    static qint64 held = 0;
+    return held;
+}
+
 class RequestGate : public QObject {
 public:
     RequestGate(QTcpSocket* socket, const RequestLimits& limits) : QObject(socket), m_socket(socket), m_limits(limits)
     {
+        setObjectName(QStringLiteral("request gate"));
         const auto* tls = qobject_cast<QSslSocket*>(socket);
         m_tls = tls && tls->isEncrypted();
-        m_headTimer.setSingleShot(true);
-        connect(&m_headTimer, &QTimer::timeout, this, &RequestGate::headTimedOut);
+        for (QTimer* timer : {&m_headTimer, &m_bodyTimer, &m_idleTimer})
+            timer->setSingleShot(true);
+        connect(&m_headTimer, &QTimer::timeout, this, [this] {
+            closeUnfinished(
+                QStringLiteral("closed, request head not complete within %1 ms").arg(m_limits.headTimeoutMs));
+        });
+        connect(&m_bodyTimer, &QTimer::timeout, this, [this] {
+            closeUnfinished(
+                QStringLiteral("closed, request body not complete within %1 ms").arg(m_bodyTimer.interval()));
+        });
+        connect(&m_idleTimer, &QTimer::timeout, m_socket, &QAbstractSocket::disconnectFromHost);
         connect(socket, &QIODevice::readyRead, this, &RequestGate::look);
+        connect(socket, &QIODevice::bytesWritten, this, &RequestGate::idleIfDone);
+        idleIfDone();
+    }
+    ~RequestGate() override { release(); }
+
+    void answerWritten()
+    {
+        if (m_unanswered > 0)
+            --m_unanswered;
+        idleIfDone();
     }
 
 private:
@@ -79,6 +122,7 @@ private:
     // them right after.
     void look()
     {
+        m_idleTimer.stop();
         const QByteArray chunk = m_socket->peek(m_socket->bytesAvailable());
         qsizetype pos = 0;
         while (pos < chunk.size()) {
@@ -86,6 +130,8 @@ private:
                 const qsizetype taken = qsizetype(qMin<qint64>(m_bodyLeft, chunk.size() - pos));
                 m_bodyLeft -= taken;
                 pos += taken;
+                if (m_bodyLeft == 0)
+                    requestComplete();
                 continue;
             }
             if (m_head.isEmpty()) {
@@ -101,14 +147,14 @@ private:
             const qsizetype before = m_head.size();
             const qsizetype room = m_limits.maxHeadBytes + 4 - before;
             m_head += chunk.mid(pos, qMin(room, chunk.size() - pos));
-            const qsizetype end = m_head.indexOf("\r\n\r\n", qMax<qsizetype>(0, before - 3));
-            if (end < 0 || end + 4 > m_limits.maxHeadBytes) {
+            const qsizetype end = headEnd(m_head, qMax<qsizetype>(0, before - 3));
+            if (end < 0 || end > m_limits.maxHeadBytes) {
                 if (m_head.size() > m_limits.maxHeadBytes)
                     refuse(431, errors::RequestTooLarge,
                            QStringLiteral("request headers larger than %1 bytes").arg(m_limits.maxHeadBytes));
                 return;
             }
-            pos += end + 4 - before;
+            pos += end - before;
             m_headTimer.stop();
             const BodyFraming framing = framingOf(m_head.left(end));
             if (framing.chunked) {
@@ -120,15 +166,55 @@ private:
                        QStringLiteral("request body larger than %1 bytes").arg(m_limits.maxBodyBytes));
                 return;
             }
-            m_bodyLeft = framing.length;
+            if (heldBytes() + framing.length > m_limits.maxHeldBodyBytes) {
+                refuse(
+                    503, errors::ServiceBusy,
+                    QStringLiteral("open requests hold %1 bytes already; send the body again later").arg(heldBytes()));
+                return;
+            }
+            m_lastHead = m_head.left(end);
             m_head.clear();
+            if (framing.length == 0) {
+                requestComplete();
+                continue;
+            }
+            m_bodyLeft = framing.length;
+            m_held = framing.length;
+            heldBytes() += m_held;
+            m_bodyTimer.start(int(qMin<qint64>(
+                INT_MAX, m_limits.bodyTimeoutMs + framing.length * 1000 / RequestLimits::kMinBodyBytesPerSecond)));
         }
+    }
+
+    // The request is all in: the HTTP layer answers it now.
+    void requestComplete()
+    {
+        m_bodyTimer.stop();
+        release();
+        ++m_unanswered;
+    }
+
+    void release()
+    {
+        heldBytes() -= m_held;
+        m_held = 0;
+    }
+
+    // Between requests, every answer out of the socket: the connection may stay silent only so long.
+    void idleIfDone()
+    {
+        if (m_closing || m_unanswered > 0 || m_bodyLeft > 0 || !m_head.isEmpty() || m_socket->bytesToWrite() > 0)
+            return;
+        m_idleTimer.start(m_limits.idleTimeoutMs);
     }
 
     // Ends the connection's life in the HTTP layer: it reads nothing more of it.
     void stopHttpLayer()
     {
-        m_headTimer.stop();
+        m_closing = true;
+        for (QTimer* timer : {&m_headTimer, &m_bodyTimer, &m_idleTimer})
+            timer->stop();
+        release();
         QObject::disconnect(m_socket, &QIODevice::readyRead, nullptr, nullptr);
         // The HTTP layer keeps what it read in a transaction; what follows is dropped, not kept.
         if (m_socket->isTransactionStarted())
@@ -155,25 +241,42 @@ private:
         QTimer::singleShot(kDrainMostMs, m_socket, &QAbstractSocket::disconnectFromHost);
     }
 
-    void headTimedOut()
+    // A request that stopped coming, in its head or its body: logged with what it was, then cut.
+    void closeUnfinished(const QString& why)
     {
+        const QByteArray head = m_head.isEmpty() ? m_lastHead : m_head;
         stopHttpLayer();
-        const RequestLine line = requestLineOf(m_head);
-        logRequest(line.method, m_tls, line.path,
-                   QStringLiteral("closed, request head not complete within %1 ms").arg(m_limits.headTimeoutMs));
+        const RequestLine line = requestLineOf(head);
+        logRequest(line.method, m_tls, line.path, why);
         m_socket->abort();
     }
 
     QTcpSocket* m_socket;
     RequestLimits m_limits;
     bool m_tls = false;
+    bool m_closing = false;
     QTimer m_headTimer;
+    QTimer m_bodyTimer;
+    QTimer m_idleTimer;
     QByteArray m_head;     // the head of the current request so far, at most the limit and 4 bytes
+    QByteArray m_lastHead; // the head of the request whose body is coming
     qint64 m_bodyLeft = 0; // bytes of the current request's body still to come
+    qint64 m_held = 0;     // what this connection's body adds to heldBytes()
+    int m_unanswered = 0;  // complete requests whose answer has not been written yet
 };
 
 } // namespace
 
 void guardRequests(QTcpSocket* socket, const RequestLimits& limits) { new RequestGate(socket, limits); }
+
+void answerWritten(QTcpSocket* socket)
+{
+    if (auto* gate = socket
+                         ? socket->findChild<RequestGate*>(QStringLiteral("request gate"), Qt::FindDirectChildrenOnly)
+                         : nullptr)
+        gate->answerWritten();
+}
+
+qint64 heldBodyBytes() { return heldBytes(); }
 
 } // namespace service

@@ -170,10 +170,12 @@ HttpReply ServiceRouter::api(const ServiceRequest& request, const QString& path,
         return ReplyWriter::errorReply(401, path, errors::TokenUnknown, QStringLiteral("token unknown or expired"));
     *userId = *owner;
     // A channel's token pair is handed to every client that lists the channels: it reads the
-    // account's timeline, it does not write as that account.
-    if (request.method != "GET" && m_store.isChannelToken(verdict.token))
+    // timeline the channel shows, nothing else of the account, and never writes as it.
+    if (m_store.isChannelToken(verdict.token) && !m_api.readableByChannel(request.method, path))
         return ReplyWriter::errorReply(403, path, errors::TokenReadOnly,
-                                       QStringLiteral("a channel's token is read-only"));
+                                       request.method == "GET"
+                                           ? QStringLiteral("a channel's token reads the channel's timeline only")
+                                           : QStringLiteral("a channel's token is read-only"));
     return m_api.handle(request, path, *owner);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ErrorCodes.h"
 #include "ReplyWriter.h"
+#include "RequestGate.h"
 
 #include <QHttpServerRequest>
 #include <QPointer>
@@ -139,6 +140,7 @@ bool StandInServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
         if (!target || target->state() != QAbstractSocket::ConnectedState)
             return;
         target->write(bytes);
+        answerWritten(target);
         if (close || dropAfterWrite)
             target->disconnectFromHost();
     };

@@ -82,7 +82,13 @@ bool writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permis
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.setPermissions(permissions);
-    return file.write(bytes) == bytes.size() && file.commit() && QFile::setPermissions(path, permissions);
+    // commit() renames the temporary over the file even when its last flush failed (no space
+    // left): flush first and look at the device's error, so the old file stays on any failure.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit() && QFile::setPermissions(path, permissions);
 }
 
 QByteArray readFile(const QString& path)

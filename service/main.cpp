@@ -89,6 +89,16 @@ int main(int argc, char* argv[])
         QStringLiteral(
             "How long a request may take to send its request line and headers before its connection closes."),
         QStringLiteral("MS"), QString::number(service::RequestLimits::kHeadTimeoutMs));
+    const QCommandLineOption bodyTimeoutOption(
+        QStringLiteral("body-timeout-ms"),
+        QStringLiteral("How long a request body may take after its headers, besides a second for every %1 KiB, "
+                       "before its connection closes.")
+            .arg(service::RequestLimits::kMinBodyBytesPerSecond / 1024),
+        QStringLiteral("MS"), QString::number(service::RequestLimits::kBodyTimeoutMs));
+    const QCommandLineOption idleTimeoutOption(
+        QStringLiteral("idle-timeout-ms"),
+        QStringLiteral("How long a connection may stay silent between requests before it closes."),
+        QStringLiteral("MS"), QString::number(service::RequestLimits::kIdleTimeoutMs));
     const QCommandLineOption archiveOption(
         QStringLiteral("archive-posts"),
         QStringLiteral("At first start, this many older posts by the main accounts besides the sample data "
@@ -101,6 +111,7 @@ int main(int argc, char* argv[])
         QStringLiteral("N"), QStringLiteral("4"));
     parser.addOptions({portOption, dataOption, faultOption, appInfoOption, headTimeoutOption, archiveOption});
     parser.addOption(channelsOption);
+    parser.addOptions({bodyTimeoutOption, idleTimeoutOption});
     const QCommandLineOption sampleFollowersOption(
         QStringLiteral("sample-followers"),
         QStringLiteral("Gives the demo account at least this many followers, adding accounts that follow it "
@@ -135,6 +146,12 @@ int main(int argc, char* argv[])
     limits.headTimeoutMs = parser.value(headTimeoutOption).toInt(&timeoutOk);
     if (!timeoutOk || limits.headTimeoutMs <= 0)
         return fail(QStringLiteral("--head-timeout-ms wants a positive number"));
+    limits.bodyTimeoutMs = parser.value(bodyTimeoutOption).toInt(&timeoutOk);
+    if (!timeoutOk || limits.bodyTimeoutMs <= 0)
+        return fail(QStringLiteral("--body-timeout-ms wants a positive number"));
+    limits.idleTimeoutMs = parser.value(idleTimeoutOption).toInt(&timeoutOk);
+    if (!timeoutOk || limits.idleTimeoutMs <= 0)
+        return fail(QStringLiteral("--idle-timeout-ms wants a positive number"));
 
     QList<service::Fault> faults;
     for (const QString& faultText : parser.values(faultOption)) {

@@ -1,6 +1,9 @@
 #include "common/ListPager.h"
 
-#include "lists/ScrollView.h"
+#include "LoadingMoreFooterView.h"
+
+#include "lists/TableView.h"
+#include "views/View.h"
 
 bool ListPager::reachedBottom(const kit::ScrollView& scrollView)
 {
@@ -8,55 +11,105 @@ bool ListPager::reachedBottom(const kit::ScrollView& scrollView)
     return y > 100 && y >= scrollView.contentSize().height() - scrollView.frame().height();
 }
 
-ListPager::Page ListPager::pageToAsk() const
+void ListPager::updateLoadingFooter(kit::TableView& table, Page page, bool emptyPage)
+{
+    if (page == Page::First)
+        table.setTableFooterView(std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, table.frame().width(), 50)));
+    if (emptyPage)
+        table.setTableFooterView(nullptr);
+}
+
+void ListPager::setFailureNote(std::shared_ptr<kit::View> note)
+{
+    m_note = std::move(note);
+    if (m_note)
+        m_note->setHidden(!m_failed);
+}
+
+ListPager::Page ListPager::pageToAsk(bool hasCursor) const
 {
     if (isLoading() || m_atEnd)
         return Page::None;
-    return m_firstPageIn ? Page::Next : Page::First;
+    return m_firstPageIn && hasCursor ? Page::Next : Page::First;
 }
 
 void ListPager::sent(Page page, const QString& identifier)
 {
-    if (identifier.isEmpty())
-        return;
-    m_request = identifier;
-    m_inFlight = page;
-}
-
-void ListPager::firstPageSent(const QString& identifier) { sent(Page::First, identifier); }
-
-void ListPager::nextPageSent(const QString& identifier)
-{
     // A next page never replaces a first page in flight.
-    if (m_inFlight == Page::First)
+    if (page == Page::Next && m_inFlight == Page::First)
         return;
-    sent(Page::Next, identifier);
+    m_nothingSent.invalidate();
+    m_inFlight = page;
+    m_request = identifier;
+    // Nothing went out: the page ends in the next turn (not inside the bottom rule that asked,
+    // which would ask again at once).
+    if (identifier.isEmpty())
+        m_nothingSent = kit::Timer::once(0, [this] { end(End::Nothing); });
 }
 
-ListPager::Page ListPager::pageArrived(const QString& identifier, int count, bool refused)
+bool ListPager::isPageInFlight(const QString& identifier) const
 {
-    if (m_inFlight == Page::None || identifier != m_request)
+    return m_inFlight != Page::None && !identifier.isEmpty() && identifier == m_request;
+}
+
+void ListPager::requestFailed(const QString& identifier)
+{
+    if (isPageInFlight(identifier))
+        end(End::Failed);
+}
+
+void ListPager::connectionFinished(const QString& identifier)
+{
+    // A page that ended without delivering its records (after they came, nothing is in flight).
+    if (isPageInFlight(identifier))
+        end(End::Nothing);
+}
+
+ListPager::Page ListPager::receive(const QString& identifier, const QVariantList& records, const Fill& fill)
+{
+    if (!isPageInFlight(identifier))
         return Page::None;
-    if (refused) {
-        requestEnded(identifier);
+    // A refused or unreadable reply holds no records, and it is no empty last page (a reply with
+    // records was read, so only an empty one is looked at).
+    if (records.isEmpty() && m_failedRead && m_failedRead(identifier)) {
+        end(End::Failed);
         return Page::None;
     }
+    // The state first: what the fill changes scrolls the list, and the bottom rule must see
+    // this page as in.
     const Page page = m_inFlight;
     if (page == Page::First) {
         m_received = 0;
+        m_pages = 0;
         m_firstPageIn = true;
     }
-    m_received += count;
-    m_atEnd = count == 0;
+    m_received += int(records.size());
+    if (!records.isEmpty())
+        ++m_pages;
+    m_atEnd = records.isEmpty();
+    m_failed = false;
     m_inFlight = Page::None;
     m_request.clear();
+    if (m_note)
+        m_note->setHidden(true);
+    if (fill)
+        fill(page);
+    if (m_onEnd)
+        m_onEnd(page, End::Listed);
     return page;
 }
 
-void ListPager::requestEnded(const QString& identifier)
+void ListPager::end(End how)
 {
-    if (m_inFlight == Page::None || identifier != m_request)
-        return;
+    const Page page = m_inFlight;
+    m_nothingSent.invalidate();
     m_inFlight = Page::None;
     m_request.clear();
+    if (how == End::Failed) {
+        m_failed = true;
+        if (m_note)
+            m_note->setHidden(false);
+    }
+    if (m_onEnd)
+        m_onEnd(page, how);
 }

@@ -29,7 +29,7 @@ void FunnyFaceViewController::initFacesView()
             QRectF((i % 8) * kButtonSize, (i / 8) * kButtonSize, kButtonSize, kButtonSize));
         button->setTag(i);
         button->setTitle(QString(QChar(kFaces[size_t(i)])), kit::ControlStateNormal);
-        button->titleLabel()->setFont(kit::Font::systemFontOfSize(38));
+        button->titleLabel()->setFont(kit::Font::systemFontOfSize(kFaceFontSize));
         button->addTarget(
             this, [this](kit::Control* sender) { insertFunnyFace(sender); }, kit::ControlEventTouchUpInside);
         view()->addSubview(button);

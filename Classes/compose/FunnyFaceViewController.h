@@ -23,6 +23,9 @@ public:
     static constexpr double kWidth = 320;
     static constexpr double kHeight = 240;
     static constexpr double kButtonSize = 40;
+    // At 38 points an emoji's line is wider and higher than its button and the truncated title
+    // shows nothing; at 26 it fits, centred.
+    static constexpr double kFaceFontSize = 26;
     static const std::array<char16_t, 48> kFaces;
 
     void viewDidLoad() override;

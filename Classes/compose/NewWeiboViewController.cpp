@@ -15,8 +15,11 @@
 #include "presentation/MessageCenter.h"
 #include "text/Label.h"
 #include "views/Screen.h"
+#include <Dates.h>
 #include <Log.h>
 #include <Record.h>
+
+#include <utility>
 
 namespace {
 
@@ -28,6 +31,13 @@ const QString kWaitForPicture = QStringLiteral("正在获取微博图片中，�
 const QString kPictureMissing = QStringLiteral("微博图片获取失败，将只发送文字。");
 const QString kNotAPicture = QStringLiteral("所选文件不是图片，未能添加。");
 const QString kTooLong = QStringLiteral("微博内容超过140个字符，未发送，请删减后再发送。");
+const QString kMaybeSentPost = QStringLiteral("未收到回应，微博可能已经发出；再次发送会先查看是否已发出。");
+const QString kMaybeSentComment = QStringLiteral("未收到回应，评论可能已经发出；再次发送会先查看是否已发出。");
+// How many of the latest posts or comments are looked through for a send that may have been stored.
+constexpr int kLookedThrough = 20;
+// A stored record counts as that send when the service stamped it no earlier than this before the
+// send began (the service's clock and ours may differ a little).
+constexpr qint64 kStampSlackSeconds = 300;
 
 std::shared_ptr<kit::Label> headerLabel(const QRectF& frame, int tag, const kit::Font& font, const kit::Color& color)
 {
@@ -503,23 +513,86 @@ void NewWeiboViewController::onButtonSendTouched(kit::Control*)
         return;
     }
 
-    QString identifier;
+    Outgoing outgoing;
+    outgoing.actionType = m_actionType;
+    outgoing.upload = upload;
+    outgoing.recordId =
+        m_actionType == NewWeiboActionReplyComment ? idOf(kit::rec(m_weiboInfo, QStringLiteral("status"))) : recordId;
+    outgoing.commentId = m_actionType == NewWeiboActionReplyComment ? m_toCommentId : 0;
+    outgoing.text = text;
     if (upload)
-        identifier = mEngine->uploadFile(m_imageAttachmentData, text);
-    else if (update)
-        identifier = mEngine->sendUpdate(text);
-    else if (m_actionType == NewWeiboActionRepost)
-        identifier = mEngine->sendRetweet(recordId, text, 0);
-    else if (m_actionType == NewWeiboActionComment)
-        identifier = mEngine->sendComment(recordId, text, 0, 0);
-    else if (m_actionType == NewWeiboActionReplyComment)
-        identifier =
-            mEngine->sendComment(idOf(kit::rec(m_weiboInfo, QStringLiteral("status"))), text, m_toCommentId, 0);
+        outgoing.picture = m_imageAttachmentData;
+    outgoing.account = kit::str(AppVars::standardVars()->userInfo(), QStringLiteral("id"));
+    outgoing.sentAt = QDateTime::currentDateTimeUtc();
+
+    Send send{m_session, m_actionType, m_invoker, outgoing, std::nullopt};
+    QString identifier;
+    if (m_unsure && m_unsure->sameAs(outgoing)) {
+        // Looked for once: whatever the read finds, the next send of this text goes out.
+        send.lookingFor = std::exchange(m_unsure, std::nullopt);
+        identifier = lookFor(*send.lookingFor);
+    } else {
+        identifier = dispatch(outgoing);
+    }
     if (identifier.isEmpty())
         return;
     bSending = true;
-    m_sends[identifier] = Send{m_session, m_actionType, m_invoker};
+    m_sends[identifier] = send;
     mLoadingDataIndicator->startLoading();
+}
+
+bool NewWeiboViewController::Outgoing::isComment() const
+{
+    return actionType == NewWeiboActionComment || actionType == NewWeiboActionReplyComment;
+}
+
+bool NewWeiboViewController::Outgoing::sameAs(const Outgoing& other) const
+{
+    return isComment() == other.isComment() && upload == other.upload && recordId == other.recordId &&
+           commentId == other.commentId && account == other.account &&
+           text.normalized(QString::NormalizationForm_C) == other.text.normalized(QString::NormalizationForm_C) &&
+           (actionType == NewWeiboActionRepost) == (other.actionType == NewWeiboActionRepost);
+}
+
+QString NewWeiboViewController::dispatch(const Outgoing& o)
+{
+    if (o.upload)
+        return mEngine->uploadFile(o.picture, o.text);
+    switch (o.actionType) {
+    case NewWeiboActionRepost: return mEngine->sendRetweet(o.recordId, o.text, 0);
+    case NewWeiboActionComment:
+    case NewWeiboActionReplyComment: return mEngine->sendComment(o.recordId, o.text, o.commentId, 0);
+    default: return mEngine->sendUpdate(o.text);
+    }
+}
+
+// The read that shows whether `unsure` was stored: the post's latest comments for a comment or a
+// reply, the account's latest posts for anything else.
+QString NewWeiboViewController::lookFor(const Outgoing& unsure)
+{
+    if (unsure.isComment())
+        return mEngine->getCommentsOf(unsure.recordId, 1, kLookedThrough);
+    return mEngine->getUserTimelineFor(unsure.account, 0, 1, kLookedThrough);
+}
+
+bool NewWeiboViewController::isStored(const Outgoing& unsure, const QVariantList& records) const
+{
+    const QString text = unsure.text.normalized(QString::NormalizationForm_C);
+    for (const QVariant& item : records) {
+        const QVariantMap record = item.toMap();
+        if (kit::str(kit::rec(record, QStringLiteral("user")), QStringLiteral("id")) != unsure.account)
+            continue;
+        if (DecodeEntities(kit::str(record, QStringLiteral("text"))).normalized(QString::NormalizationForm_C) != text)
+            continue;
+        if (unsure.actionType == NewWeiboActionRepost &&
+            idOf(kit::rec(record, QStringLiteral("retweeted_status"))) != unsure.recordId)
+            continue;
+        const std::optional<QDateTime> stamped = kit::parseServiceDate(kit::str(record, QStringLiteral("created_at")));
+        if (stamped && stamped->secsTo(unsure.sentAt) > kStampSlackSeconds)
+            continue;
+        return true;
+    }
+    return false;
 }
 
 void NewWeiboViewController::onButtonCloseTouched(kit::Control*)
@@ -554,7 +627,7 @@ void NewWeiboViewController::requestSucceeded(const QString& identifier)
     m_replying = identifier;
 }
 
-void NewWeiboViewController::statusesReceived(const QVariantList&, int)
+void NewWeiboViewController::statusesReceived(const QVariantList& records, int)
 {
     auto it = m_sends.find(m_replying);
     m_replying.clear();
@@ -562,7 +635,28 @@ void NewWeiboViewController::statusesReceived(const QVariantList&, int)
         return;
     const Send send = it->second;
     m_sends.erase(it);
-    const bool comment = send.actionType == NewWeiboActionComment || send.actionType == NewWeiboActionReplyComment;
+    if (send.lookingFor && !isStored(*send.lookingFor, records)) {
+        // Not stored: now it goes out, as the user asked.
+        Send next = send;
+        next.lookingFor.reset();
+        next.outgoing.sentAt = QDateTime::currentDateTimeUtc();
+        const QString identifier = dispatch(next.outgoing);
+        if (!identifier.isEmpty()) {
+            m_sends[identifier] = next;
+            if (isCurrent(send))
+                bSending = true;
+            return;
+        }
+        if (isCurrent(send))
+            mLoadingDataIndicator->stopLoading();
+        return;
+    }
+    sent(send);
+}
+
+void NewWeiboViewController::sent(const Send& send)
+{
+    const bool comment = send.outgoing.isComment();
     kit::MessageCenter::defaultCenter().showMessage(comment ? kSentComment : kSentPost);
     if (comment)
         if (auto invoker = send.invoker.lock())
@@ -585,9 +679,17 @@ void NewWeiboViewController::requestFailed(const QString& identifier, const kit:
     const Send send = it->second;
     m_sends.erase(it);
     // What was typed and attached stays; the user may send again.
-    kit::MessageCenter::defaultCenter().showMessage(
-        error.serviceText.trimmed().isEmpty() ? AppUtil::networkFailedMessage()
-                                              : QStringLiteral("发送失败：%1").arg(error.serviceText.trimmed()));
+    QString message = error.serviceText.trimmed().isEmpty()
+                          ? AppUtil::networkFailedMessage()
+                          : QStringLiteral("发送失败：%1").arg(error.serviceText.trimmed());
+    if (send.lookingFor) {
+        // The read did not come: the next send looks again.
+        m_unsure = send.lookingFor;
+    } else if (error.requestSent && error.serviceText.isEmpty()) {
+        m_unsure = send.outgoing;
+        message = send.outgoing.isComment() ? kMaybeSentComment : kMaybeSentPost;
+    }
+    kit::MessageCenter::defaultCenter().showMessage(message);
     if (!isCurrent(send))
         return;
     bSending = false;

@@ -8,6 +8,10 @@
 // Every showing (updateView) starts a new compose session. A send belongs to the session that
 // started it: its reply shows its own message and tells its own invoker (when still alive), but
 // changes nothing of a later session.
+//
+// A send whose request went out whole but whose reply never came may have been stored: the
+// panel says so, and before it sends the same text again it reads the account's latest posts
+// (or the post's latest comments) once and counts it as sent when it is there.
 #include "QXTwitterEngine.h"
 #include "compose/AtCacheUsersViewController.h"
 #include "compose/FunnyFaceViewController.h"
@@ -20,10 +24,12 @@
 #include "views/ViewController.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QVariantMap>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace kit {
 class Button;
@@ -133,10 +139,27 @@ public:
     void textViewDidChange(kit::TextView& textView) override;
 
 private:
+    // What one send asks the service to store.
+    struct Outgoing {
+        int actionType = 0;
+        bool upload = false;
+        quint64 recordId = 0;  // the post reposted or commented on (for a reply, the comment's post)
+        quint64 commentId = 0; // the comment replied to
+        QString text;
+        QByteArray picture;
+        QString account;  // the id of the user it goes out as
+        QDateTime sentAt; // the real time, as the service stamps what it stores
+        bool isComment() const;
+        bool sameAs(const Outgoing& other) const;
+    };
     struct Send {
         int session = 0;
         int actionType = 0;
         std::weak_ptr<kit::ViewController> invoker;
+        Outgoing outgoing;
+        // Set for the read that looks for an earlier send that may have been stored; `outgoing`
+        // goes out when that one is not there.
+        std::optional<Outgoing> lookingFor;
     };
 
     void buildViewTree();
@@ -151,6 +174,10 @@ private:
     void startPictureDownload(const QString& address);
     void endPictureDownload();
     bool isCurrent(const Send& send) const { return send.session == m_session; }
+    QString dispatch(const Outgoing& outgoing);
+    QString lookFor(const Outgoing& unsure);
+    bool isStored(const Outgoing& unsure, const QVariantList& records) const;
+    void sent(const Send& send);
 
     // Popover, photo picker, download and engine callbacks.
     void popoverControllerDidDismissPopover(kit::PopoverController& popover) override;
@@ -193,5 +220,6 @@ private:
 
     int m_session = 0;
     std::map<QString, Send> m_sends;
-    QString m_replying; // the send whose reply is being delivered
+    QString m_replying;               // the send whose reply is being delivered
+    std::optional<Outgoing> m_unsure; // a send that may have been stored, no reply having come
 };

@@ -17,7 +17,7 @@ namespace Accounts {
 
 CacheManager* list() { return CacheManager::getManager(QStringLiteral("WEIBO_ACCOUNTS")); }
 
-void signIn(const QVariantMap& user, const kit::OAuthToken& token)
+bool signIn(const QVariantMap& user, const kit::OAuthToken& token)
 {
     AppVars* vars = AppVars::standardVars();
     vars->setAccessTokenKey(token.key());
@@ -29,7 +29,7 @@ void signIn(const QVariantMap& user, const kit::OAuthToken& token)
     account.insert(kInfo, vars->userInfo());
     account.insert(kTokenKey, vars->accessTokenKey());
     account.insert(kTokenSecret, vars->accessTokenSecret());
-    list()->addItem(account);
+    return list()->addItem(account);
 }
 
 bool makeCurrent(const QVariantMap& item)
@@ -55,6 +55,10 @@ void signOut()
 }
 
 QString loginFailedMessage() { return QStringLiteral("登录失败，请确认您的用户名和密码是否输入正确"); }
+
+QString listNotSavedMessage() { return QStringLiteral("帐号列表无法保存，请检查磁盘空间"); }
+
+QString notRemovedMessage() { return QStringLiteral("帐号列表无法保存，帐号没有移除，请检查磁盘空间"); }
 
 bool isCurrent(const QVariantMap& item)
 {

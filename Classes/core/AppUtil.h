@@ -8,7 +8,8 @@ namespace AppUtil {
 
 // Login info: the current user record in the user defaults, the token pair in the
 // credential store. A nil value removes its entry.
-void storeUserLoginInfo();
+// False when the user defaults could not be written (the file stays as it was).
+bool storeUserLoginInfo();
 void restoreUserLoginInfo();
 
 // The service's bracketed emoticon codes replaced by their emoji characters.
@@ -27,5 +28,7 @@ QString devicePlatform();
 QString stringWithNewUUID();
 // The short text shown when a request to the service failed for want of the network.
 QString networkFailedMessage();
+// The short text shown when the login info could not be written (a full disk).
+QString loginInfoNotSavedMessage();
 
 } // namespace AppUtil

@@ -18,7 +18,7 @@ void storeOrRemove(const QString& item, const QString& value)
 }
 } // namespace
 
-void AppUtil::storeUserLoginInfo()
+bool AppUtil::storeUserLoginInfo()
 {
     AppVars* vars = AppVars::standardVars();
     auto& defaults = kit::UserDefaults::standard();
@@ -28,8 +28,10 @@ void AppUtil::storeUserLoginInfo()
         defaults.removeObject(kUserInfoKey);
     storeOrRemove(kTokenKeyItem, vars->accessTokenKey());
     storeOrRemove(kTokenSecretItem, vars->accessTokenSecret());
-    defaults.synchronize();
+    return defaults.synchronize();
 }
+
+QString AppUtil::loginInfoNotSavedMessage() { return QStringLiteral("登录信息无法保存，请检查磁盘空间"); }
 
 void AppUtil::restoreUserLoginInfo()
 {

@@ -4,6 +4,9 @@
 #include "Folders.h"
 #include "PropertyList.h"
 #include "Record.h"
+#include "StoredFiles.h"
+
+#include <QFileInfo>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -50,9 +53,14 @@ QString CacheManager::filePath() const { return kit::Folders::documents() + "/ca
 
 QVariantList CacheManager::loadItemsFromFile()
 {
-    const QVariant stored = kit::PropertyList::readFile(filePath());
-    if (stored.typeId() != QMetaType::QVariantList)
+    const QString path = filePath();
+    const QVariant stored = kit::PropertyList::readFile(path);
+    if (stored.typeId() != QMetaType::QVariantList) {
+        // Kept for the user, never overwritten by the next save.
+        if (QFileInfo::exists(path))
+            kit::StoredFiles::setAside(path, QStringLiteral("not a property list of an array"));
         return QVariantList();
+    }
     QVariantList items;
     for (const QVariant& entry : stored.toList()) {
         if (entry.typeId() != QMetaType::QVariantMap)
@@ -92,13 +100,18 @@ bool CacheManager::saveItemsToFile(const QVariantList& items)
         item.remove(kTokenSecret);
         forFile.append(item);
     }
+    m_storedIds |= ids;
+    // The pairs of removed accounts go only with the file that no longer lists them: a list the
+    // disk refused still finds its pairs at the next start.
+    if (!kit::PropertyList::writeFile(filePath(), forFile))
+        return false;
     for (const QString& gone : m_storedIds - ids)
         kit::CredentialStore::removeItem(credentialName(m_cacheId, gone));
     m_storedIds = ids;
-    return kit::PropertyList::writeFile(filePath(), forFile);
+    return true;
 }
 
-void CacheManager::addItem(const QVariantMap& item)
+bool CacheManager::addItem(const QVariantMap& item)
 {
     const qsizetype index = indexOfId(mItems, kit::str(item, "id"));
     if (index < 0) {
@@ -112,15 +125,20 @@ void CacheManager::addItem(const QVariantMap& item)
         }
         mItems[index] = existing;
     }
-    saveItemsToFile(mItems);
+    return saveItemsToFile(mItems);
 }
 
-void CacheManager::deleteItem(const QString& itemId)
+bool CacheManager::deleteItem(const QString& itemId)
 {
     const qsizetype index = indexOfId(mItems, itemId);
+    const QVariant removed = index >= 0 ? mItems.takeAt(index) : QVariant();
+    if (saveItemsToFile(mItems))
+        return true;
+    // Not removed where it is stored, so not removed here either: what shows is what the next
+    // start finds.
     if (index >= 0)
-        mItems.removeAt(index);
-    saveItemsToFile(mItems);
+        mItems.insert(index, removed);
+    return false;
 }
 
 bool CacheManager::isItemExisted(const QString& itemId) const { return indexOfId(mItems, itemId) >= 0; }

@@ -25,8 +25,10 @@ public:
     // The live list.
     QVariantList& getItems() { return mItems; }
     // A new id goes to the front; an id already listed gets the new record and token pair in place.
-    void addItem(const QVariantMap& item);
-    void deleteItem(const QString& itemId);
+    // False when the list could not be written (it stays changed in memory).
+    bool addItem(const QVariantMap& item);
+    // False when the list could not be written: the item then stays listed, as it stays stored.
+    bool deleteItem(const QString& itemId);
     bool isItemExisted(const QString& itemId) const;
 
     QString filePath() const;

@@ -1,8 +1,10 @@
 #include "core/WeiboData.h"
 
+#include "AtomicFile.h"
 #include "Folders.h"
 #include "Log.h"
 #include "Record.h"
+#include "StoredFiles.h"
 #include "core/AppVars.h"
 #include "core/GetPinyin.h"
 
@@ -67,6 +69,39 @@ QString columnText(sqlite3_stmt* stmt, int column)
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
 }
 
+// No SQLITE_OPEN_CREATE: when the copy failed, an empty file left here would stop every later
+// start from copying the prepared database again.
+sqlite3* openStore(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// Whether the file is a sound database with the table and columns the store uses. A busy or
+// locked file is not judged (it is kept as it is).
+bool isReadableStore(sqlite3* db)
+{
+    {
+        Statement check(db, "PRAGMA quick_check");
+        const int code = check ? sqlite3_step(check.get()) : sqlite3_errcode(db);
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            return true;
+        if (code != SQLITE_ROW || columnText(check.get(), 0) != QStringLiteral("ok"))
+            return false;
+    }
+    Statement columns(db, "select uid,nick,portrait,vip,FirstLetter,pinyinFirstLetters from at_users limit 1");
+    if (!columns) {
+        const int code = sqlite3_errcode(db);
+        return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    }
+    const int code = sqlite3_step(columns.get());
+    return code == SQLITE_ROW || code == SQLITE_DONE || code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 // A name's character at `index` as its pinyin initial, or unchanged when it has none.
 QString initialAt(const QString& name, qsizetype index)
 {
@@ -118,11 +153,15 @@ WeiboData::WeiboData(const QString& userId) : m_userName(userId)
     if (path.isEmpty())
         return;
     createEditableCopyOfDatabaseIfNeededForUser(userId);
-    // No SQLITE_OPEN_CREATE: when the copy failed, an empty file left here would stop every
-    // later start from copying the prepared database again.
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    m_db = openStore(path);
+    if (m_db && !isReadableStore(m_db)) {
+        // Kept aside for the user; the store starts again from the prepared database.
         sqlite3_close(m_db);
         m_db = nullptr;
+        if (kit::StoredFiles::setAside(path, QStringLiteral("not an at-user database")).isEmpty())
+            return;
+        createEditableCopyOfDatabaseIfNeededForUser(userId);
+        m_db = openStore(path);
     }
 }
 
@@ -134,10 +173,14 @@ void WeiboData::createEditableCopyOfDatabaseIfNeededForUser(const QString& userI
     if (path.isEmpty() || QFileInfo::exists(path))
         return;
     const QString resource = kit::Folders::pathForResource(QStringLiteral("weibo"), QStringLiteral("xml"));
-    if (resource.isEmpty() || !QFile::copy(resource, path))
+    QFile prepared(resource);
+    if (resource.isEmpty() || !prepared.open(QIODevice::ReadOnly))
         return;
-    // The copy takes the resource's permissions, which may be read-only when installed.
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Whole or not at all: a copy cut short by a full disk would be a store that never opens.
+    QString error;
+    if (kit::AtomicFile::writeFile(path, prepared.readAll(), kit::AtomicFile::Mode::CreateNew, &error) ==
+        kit::AtomicFile::Result::Failed)
+        kit::log(QStringLiteral("At-user store not made: %1").arg(error));
 }
 
 int WeiboData::getRepeatUidAtUsers(const QString& uid)

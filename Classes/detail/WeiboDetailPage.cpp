@@ -3,6 +3,8 @@
 #include "core/AppUtil.h"
 #include "core/util.h"
 
+#include "text/EmojiMapping.h"
+
 #include <Folders.h>
 #include <Record.h>
 #include <net/UrlRequest.h>
@@ -13,8 +15,6 @@
 
 namespace WeiboDetailPage {
 
-namespace {
-
 QString unescapeHtml(QString text)
 {
     text.replace(QLatin1String("&lt;"), QLatin1String("<"));
@@ -24,6 +24,8 @@ QString unescapeHtml(QString text)
     text.replace(QLatin1String("&amp;"), QLatin1String("&"));
     return text;
 }
+
+namespace {
 
 QString encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
 
@@ -69,7 +71,10 @@ QString linkedText(const QString& text, const QString& base)
     // (each to the nearest following '#'), whichever starts first.
     static const QRegularExpression links(
         QStringLiteral("(http[\\.:/A-Za-z0-9_-]*)|@([a-zA-Z0-9_\\-\\x{4e00}-\\x{9fa5}]+)|#(.+?)#"));
-    const QString escaped = escapeHtml(AppUtil::replaceWeiboEmotionsToEmoji(DecodeEntities(text)));
+    // The emoticons become the standard emoji the rows draw (no font of the page has the
+    // private-use code points).
+    const QString escaped =
+        escapeHtml(kit::emojiDisplayText(AppUtil::replaceWeiboEmotionsToEmoji(DecodeEntities(text))));
     QString out;
     qsizetype at = 0;
     auto it = links.globalMatch(escaped);

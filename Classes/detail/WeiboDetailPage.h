@@ -12,6 +12,8 @@ namespace WeiboDetailPage {
 
 // & < > " ' as entities (' as &apos;, which holds no '#' for the topic rule to find).
 QString escapeHtml(const QString& text);
+// What escapeHtml did, undone ("&amp;" last).
+QString unescapeHtml(QString text);
 // Whether `address` is an http or https address with a host.
 bool isWebAddress(const QString& address);
 // A text from the service as page markup (decoded, emoticons, escaped, linked). `base`: the web

@@ -3,6 +3,7 @@
 #include "AppConfig.h"
 #include "LoadingMoreFooterView.h"
 #include "common/AppUtilMetrics.h"
+#include "common/LoadFailureNote.h"
 #include "compose/NewWeiboViewController.h"
 #include "core/AppVars.h"
 #include "detail/StackedWebPageViewerController.h"
@@ -77,8 +78,10 @@ void WeiboDetailViewController::viewDidLoad()
     mItems.clear();
     AppVars* vars = AppVars::standardVars();
     mEngine = std::make_unique<QXTwitterEngine>(this, vars->accessTokenKey(), vars->accessTokenSecret());
-    pageNo = 1;
-    requestCommentsPage(pageNo);
+    m_pager.setFailedRead([this](const QString& identifier) { return mEngine && mEngine->isFailedRead(identifier); });
+    m_failureNote = LoadFailureNote::addTo(*panel);
+    m_pager.setFailureNote(m_failureNote);
+    requestFirstCommentsPage();
 }
 
 void WeiboDetailViewController::initTableView()
@@ -308,12 +311,11 @@ void WeiboDetailViewController::onButtonWeiboForwardTouched() { compose(NewWeibo
 
 void WeiboDetailViewController::onCommentSuccessfully()
 {
-    // A page under way would fill the list with what came before the comment.
-    if (!m_pageRequest.isEmpty() && mEngine)
-        mEngine->closeConnection(m_pageRequest);
-    m_pageRequest.clear();
-    pageNo = 1;
-    requestCommentsPage(pageNo);
+    // The first page supersedes a page under way, which would list what came before the comment.
+    const QString superseded = m_pager.pageRequest();
+    requestFirstCommentsPage();
+    if (!superseded.isEmpty())
+        mEngine->closeConnection(superseded);
 }
 
 // --- favourite, more actions -----------------------------------------------------------------
@@ -373,17 +375,17 @@ void WeiboDetailViewController::actionSheetDidDismissWithButtonIndex(kit::Action
 
 // --- engine replies ------------------------------------------------------------------------
 
-void WeiboDetailViewController::requestSucceeded(const QString& identifier) { m_lastSucceeded = identifier; }
+void WeiboDetailViewController::requestSucceeded(const QString& identifier) { m_pager.requestSucceeded(identifier); }
+
+void WeiboDetailViewController::connectionFinished(const QString& identifier)
+{
+    m_pager.connectionFinished(identifier);
+}
 
 void WeiboDetailViewController::requestFailed(const QString& identifier, const kit::NetError&)
 {
-    if (identifier == m_pageRequest) {
-        m_pageRequest.clear();
-        bReloading = false;
-        // The page is asked for again by the next scroll to the end.
-        if (pageNo > 1 && pageNo == m_requestedPage)
-            --pageNo;
-    }
+    // A failed comments page is asked for again by the next scroll to the end.
+    m_pager.requestFailed(identifier);
     const auto fav = m_favoriteRequests.find(identifier);
     if (fav != m_favoriteRequests.end()) {
         // Back to what it was, unless a later tap has changed it since.
@@ -397,7 +399,7 @@ void WeiboDetailViewController::requestFailed(const QString& identifier, const k
 
 void WeiboDetailViewController::statusesReceived(const QVariantList& statuses, int responseType)
 {
-    const QString identifier = m_lastSucceeded;
+    const QString identifier = m_pager.lastSucceeded();
     if (responseType == QXResponseStatusDeleted) {
         kit::MessageCenter::defaultCenter().showMessage(kit::localizedString(QStringLiteral("微博删除成功！")));
         CorvaneHDAppDelegate* app = CorvaneHDAppDelegate::instance();
@@ -419,64 +421,46 @@ void WeiboDetailViewController::statusesReceived(const QVariantList& statuses, i
             kit::localizedString(value ? QStringLiteral("微博收藏成功！") : QStringLiteral("微博取消收藏成功！")));
         return;
     }
-    if (responseType != QXResponseComments || identifier != m_pageRequest)
+    if (responseType != QXResponseComments)
         return;
-    // The comments page asked for.
-    m_pageRequest.clear();
-    bReloading = false;
-    const int page = m_requestedPage;
-    if (page == 1) {
-        mItems.clear();
-        m_lastAppendedPage = 0;
-        m_pagingEnded = false;
-    } else if (page <= m_lastAppendedPage) {
-        return;
-    }
-    // The state first: changing the table's footer or rows scrolls it, and the bottom rule
-    // must see this page as arrived.
-    const bool addsFooter = mItems.isEmpty() && statuses.size() == kCommentsPageSize;
-    if (statuses.isEmpty()) {
-        m_pagingEnded = true;
-        // The empty page is no page: after a reload it is asked for again.
-        if (pageNo > 1)
-            --pageNo;
-    } else {
-        m_lastAppendedPage = page;
-    }
-    mItems.append(statuses);
-    if (addsFooter)
-        m_tableView->setTableFooterView(
-            std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, view()->bounds().width(), 50)));
-    if (statuses.isEmpty())
-        m_tableView->setTableFooterView(nullptr);
-    m_tableView->reloadData();
+    m_pager.receive(identifier, statuses, [&](ListPager::Page page) {
+        if (page == ListPager::Page::First)
+            mItems.clear();
+        const bool addsFooter = mItems.isEmpty() && statuses.size() == kCommentsPageSize;
+        mItems.append(statuses);
+        if (addsFooter)
+            m_tableView->setTableFooterView(
+                std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, view()->bounds().width(), 50)));
+        if (statuses.isEmpty())
+            m_tableView->setTableFooterView(nullptr);
+        m_tableView->reloadData();
+    });
 }
 
 // --- comments ------------------------------------------------------------------------------
 
-void WeiboDetailViewController::requestCommentsPage(int page)
+void WeiboDetailViewController::requestFirstCommentsPage()
 {
-    if (page == 1)
-        m_pagingEnded = false;
-    m_requestedPage = page;
-    bReloading = true;
-    m_pageRequest = mEngine->getCommentsOf(statusId(), page, kCommentsPageSize);
-    if (m_pageRequest.isEmpty())
-        bReloading = false;
+    pageNo = 1;
+    m_pager.firstPageSent(mEngine->getCommentsOf(statusId(), pageNo, kCommentsPageSize));
 }
 
 void WeiboDetailViewController::onLoadMore()
 {
-    ++pageNo;
-    requestCommentsPage(pageNo);
+    switch (m_pager.pageToAsk()) {
+    case ListPager::Page::None: break;
+    case ListPager::Page::First: requestFirstCommentsPage(); break;
+    case ListPager::Page::Next:
+        // The page after those that held comments: a failed page is asked for again.
+        pageNo = m_pager.nextPageNumber();
+        m_pager.nextPageSent(mEngine->getCommentsOf(statusId(), pageNo, kCommentsPageSize));
+        break;
+    }
 }
 
 void WeiboDetailViewController::scrollViewDidScroll(kit::ScrollView& scrollView)
 {
-    if (bReloading || m_pagingEnded || &scrollView != m_tableView.get())
-        return;
-    const double y = scrollView.contentOffset().y();
-    if (y > 100 && y >= scrollView.contentSize().height() - scrollView.frame().height())
+    if (&scrollView == m_tableView.get() && ListPager::reachedBottom(scrollView))
         onLoadMore();
 }
 

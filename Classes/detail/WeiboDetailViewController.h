@@ -6,6 +6,8 @@
 // anyone favourites it.
 #include "QXTwitterEngine.h"
 #include "cells/MadeCells.h"
+#include "common/ListPager.h"
+#include "common/LoadFailureNote.h"
 #include "compose/NewWeiboViewController.h"
 #include "detail/ImageViewerViewController.h"
 #include "detail/WeiboReviewCell.h"
@@ -53,6 +55,7 @@ public:
     // Engine replies.
     void requestSucceeded(const QString& identifier) override;
     void requestFailed(const QString& identifier, const kit::NetError& error) override;
+    void connectionFinished(const QString& identifier) override;
     void statusesReceived(const QVariantList& statuses, int responseType) override;
     void rtCommentNumbersReceived(const QVariantList& counts, const QString& identifier) override;
 
@@ -99,13 +102,15 @@ public:
     const std::vector<kit::ButtonPtr>& headerButtons() const { return m_headerButtons; }
     const kit::ActionSheetPtr& moreActionSheet() const { return m_moreSheet; }
     bool isWeiboFavorited() const { return mIsWeiboFavorited; }
-    bool isReloading() const { return bReloading; }
+    bool isReloading() const { return m_pager.isLoading(); }
     int pageNumber() const { return pageNo; }
     int showingContent() const { return mShowingContent; }
-    bool hasMorePages() const { return !m_pagingEnded; }
+    bool hasMorePages() const { return !m_pager.isAtEnd(); }
     bool isPageLoaded() const { return m_pageLoaded; }
     // The comments page request under way (empty when none).
-    const QString& pageRequest() const { return m_pageRequest; }
+    const QString& pageRequest() const { return m_pager.pageRequest(); }
+    const ListPager& pager() const { return m_pager; }
+    const std::shared_ptr<LoadFailureNote>& failureNote() const { return m_failureNote; }
 
 private:
     struct FavoriteRequest {
@@ -119,7 +124,8 @@ private:
     void updateWebView();
     void getCrNumOfWeibo();
     void measurePageHeight();
-    void requestCommentsPage(int page);
+    // Asks for the first comments page (the first load, and after a sent comment).
+    void requestFirstCommentsPage();
     void onLoadMore();
     void onClickUrl(const QUrl& url);
     void setFavorite(bool favorite);
@@ -139,16 +145,13 @@ private:
     std::shared_ptr<kit::TableView> m_tableView;
     kit::ActionSheetPtr m_moreSheet;
     bool mIsWeiboFavorited = false;
-    bool bReloading = false;
+    // The number of the comments page asked last.
     int pageNo = 1;
     int mShowingContent = ShowingNothing;
 
-    // The comments page under way, and the page it asks for.
-    QString m_pageRequest;
-    int m_requestedPage = 0;
-    int m_lastAppendedPage = 0;
-    bool m_pagingEnded = false;
-    QString m_lastSucceeded;
+    // The comments pages: the page in flight, the page number, the end.
+    ListPager m_pager;
+    std::shared_ptr<LoadFailureNote> m_failureNote;
     QHash<QString, FavoriteRequest> m_favoriteRequests;
     int m_favoriteSerial = 0;
     bool m_firstLoadAllowed = false;

@@ -1,11 +1,11 @@
 #include "detail/WeiboReviewCell.h"
 
-#include "common/AppUtilMetrics.h"
 #include "core/AppUtil.h"
 #include "core/util.h"
 
 #include "images/Image.h"
 #include "images/ImageView.h"
+#include "text/Text.h"
 #include "views/Painter.h"
 
 #include <Record.h>
@@ -28,7 +28,11 @@ public:
     void drawRect(kit::Painter& painter, const QRectF&) override
     {
         painter.setFillColor(kit::Color::blackColor());
-        AppUtil::drawRowText(m_text, painter, bounds());
+        // The stored height lost the measured height's fraction: one point more holds every line
+        // that was measured and never one more.
+        const QRectF box = bounds();
+        kit::drawInRect(m_text, painter, QRectF(box.x(), box.y(), box.width(), box.height() + 1), textFont(),
+                        kTextWrap);
     }
 
 private:
@@ -80,7 +84,11 @@ QString WeiboReviewCell::rowText(const QVariantMap& comment)
 
 int WeiboReviewCell::heightForComment(QVariantMap& comment)
 {
-    const int t = int(AppUtil::rowTextHeight(rowText(comment), kTextWidth));
+    const QString text = rowText(comment);
+    const int t =
+        text.isEmpty()
+            ? 0
+            : int(kit::sizeWithFont(text, textFont(), QSizeF(kTextWidth, kTextHeightLimit), kTextWrap).height());
     comment.insert(QStringLiteral("contentTextHeight"), QString::number(t));
     return t + kRowExtra;
 }

@@ -20,11 +20,15 @@ class WeiboReviewCell : public kit::TableViewCell {
 public:
     enum Tag { AvatarTag = 3002, TextTag = 3004, TimeTag = 3005, ReplyTag = 3006 };
     static constexpr double kTextWidth = 380;
+    static constexpr double kTextHeightLimit = 1000;
     static constexpr int kRowExtra = 53;
 
     WeiboReviewCell(kit::TableViewCellStyle style, const QString& reuseIdentifier);
 
-    // The row's text ("name: text"), measured and drawn alike.
+    // The row's text ("name: text"), measured and drawn alike: at 13 points, wrapped at any
+    // character.
+    static kit::Font textFont() { return kit::Font::systemFontOfSize(13); }
+    static constexpr kit::LineBreakMode kTextWrap = kit::LineBreakMode::CharacterWrap;
     static QString rowText(const QVariantMap& comment);
     // Measures the row's text, stores the height into `comment` ("contentTextHeight") and
     // returns the row's height.

@@ -2,6 +2,7 @@
 
 #include "cells/ItemCell.h"
 #include "common/AppUtilMetrics.h"
+#include "common/LoadFailureNote.h"
 #include "core/AppVars.h"
 #include "shell/StackScrollViewController.h"
 
@@ -24,6 +25,11 @@ void UserGroupPanel::viewDidLoad()
 
     AppVars* vars = AppVars::standardVars();
     mEngine = std::make_unique<QXTwitterEngine>(this, vars->accessTokenKey(), vars->accessTokenSecret());
+    m_pager.setFailedRead([this](const QString& identifier) { return mEngine && mEngine->isFailedRead(identifier); });
+    // Only the page in flight closes the pull header: a superseded page's end must not close a
+    // reload's.
+    m_pager.setEndHandler([this](ListPager::Page, ListPager::End) { ptrOnDataSourceDidFinishLoadingNewData(); });
+    m_pager.setFailureNote(LoadFailureNote::addTo(*panel));
     ptrReloadTableViewDataSource();
 }
 
@@ -31,44 +37,17 @@ void UserGroupPanel::ptrReloadTableViewDataSource()
 {
     // A first page supersedes whatever page is in flight.
     m_pager.firstPageSent(requestFirstPage());
-    // Nothing went out: a pull must not leave the header loading.
-    if (!m_pager.isLoading() && isReloading())
-        ptrOnDataSourceDidFinishLoadingNewData();
 }
 
-void UserGroupPanel::receivePage(const QString& identifier, const QVariantList& records,
-                                 const std::function<void(ListPager::Page)>& fill)
+void UserGroupPanel::requestSucceeded(const QString& identifier) { m_pager.requestSucceeded(identifier); }
+
+void UserGroupPanel::requestFailed(const QString& identifier, const kit::NetError&)
 {
-    const bool wasLoading = m_pager.isLoading();
-    const ListPager::Page page =
-        m_pager.pageArrived(identifier, int(records.size()), mEngine && mEngine->isRefused(identifier));
-    if (page == ListPager::Page::None) {
-        // A refused page in flight ended: its header closes; the same page is asked again.
-        if (wasLoading && !m_pager.isLoading())
-            ptrOnDataSourceDidFinishLoadingNewData();
-        return;
-    }
-    fill(page);
-    ptrOnDataSourceDidFinishLoadingNewData();
+    // The list stays; the same page is asked again.
+    m_pager.requestFailed(identifier);
 }
 
-void UserGroupPanel::endPage(const QString& identifier)
-{
-    // Only the page in flight: a superseded page's end must not close a reload's header. The
-    // cursor stays, so the same page is asked again.
-    if (!m_pager.isLoading() || identifier != m_pager.pageRequest())
-        return;
-    m_pager.requestEnded(identifier);
-    ptrOnDataSourceDidFinishLoadingNewData();
-}
-
-void UserGroupPanel::requestFailed(const QString& identifier, const kit::NetError&) { endPage(identifier); }
-
-void UserGroupPanel::connectionFinished(const QString& identifier)
-{
-    // A page that ended without its records (after they arrived, nothing is in flight any more).
-    endPage(identifier);
-}
+void UserGroupPanel::connectionFinished(const QString& identifier) { m_pager.connectionFinished(identifier); }
 
 kit::TableViewCellPtr UserGroupPanel::cellForRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath)
 {

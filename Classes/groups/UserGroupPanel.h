@@ -1,13 +1,12 @@
 #pragma once
 // What the follow-group panels share: a list base with its own service engine, 60-point rows of
-// one kind ("itemCell"), and one page request at a time kept by a ListPager. Only the reply to the
-// page in flight fills the list; its end (arrived or failed) closes the pull header.
+// one kind ("itemCell"), and one page request at a time kept by a ListPager, whose page's end
+// (listed or failed) closes the pull header.
 #include "PullToRefreshTableViewController.h"
 #include "QXTwitterEngine.h"
 #include "common/ListPager.h"
 
 #include <QVariantList>
-#include <functional>
 #include <memory>
 
 class UserGroupPanel : public PullToRefreshTableViewController, public QXTwitterEngineDelegate {
@@ -23,6 +22,7 @@ public:
     // The first page: the first load, every pull.
     void ptrReloadTableViewDataSource() override;
 
+    void requestSucceeded(const QString& identifier) override;
     void requestFailed(const QString& identifier, const kit::NetError& error) override;
     void connectionFinished(const QString& identifier) override;
 
@@ -42,17 +42,9 @@ protected:
     // Sends the first page's request; returns its identifier (empty when nothing went out).
     virtual QString requestFirstPage() = 0;
 
-    // Records of `identifier` arrived: when they answer the page in flight, `fill` puts them in the
-    // list (First: they replace it, Next: they are appended) and the loading ends; otherwise they
-    // are dropped (a page superseded by a reload, or one already in).
-    void receivePage(const QString& identifier, const QVariantList& records,
-                     const std::function<void(ListPager::Page)>& fill);
     // Opens `panel` to the right of this one.
     void openToTheRight(const kit::ViewControllerPtr& panel);
 
     std::unique_ptr<QXTwitterEngine> mEngine;
     ListPager m_pager;
-
-private:
-    void endPage(const QString& identifier);
 };

@@ -47,7 +47,7 @@ void UserGroupUsersViewController::scrollViewDidScroll(kit::ScrollView& scrollVi
 
 void UserGroupUsersViewController::usersInfoReceived(const QVariantList& users, const QString& identifier)
 {
-    receivePage(identifier, users, [&](ListPager::Page page) {
+    m_pager.receive(identifier, users, [&](ListPager::Page page) {
         const kit::TableViewPtr table = tableView();
         if (page == ListPager::Page::First)
             mItems.clear();

@@ -24,7 +24,7 @@ QString UserGroupsViewController::requestFirstPage() { return mEngine->getUserLi
 
 void UserGroupsViewController::userListsReceived(const QVariantList& lists, const QString& identifier)
 {
-    receivePage(identifier, lists, [&](ListPager::Page) {
+    m_pager.receive(identifier, lists, [&](ListPager::Page) {
         // An empty reply leaves the groups as they were.
         if (lists.isEmpty())
             return;

@@ -1,8 +1,8 @@
 #include "people/MyCommentsListViewController.h"
 
-#include "LoadingMoreFooterView.h"
 #include "cells/ItemCell.h"
 #include "common/AppUtilMetrics.h"
+#include "common/LoadFailureNote.h"
 #include "compose/NewWeiboViewController.h"
 #include "core/AppVars.h"
 #include "core/util.h"
@@ -16,7 +16,6 @@
 
 MyCommentsListViewController::~MyCommentsListViewController()
 {
-    m_finishTimer.invalidate();
     if (mEngine)
         mEngine->closeAllConnections();
     mEngine.reset();
@@ -35,6 +34,10 @@ void MyCommentsListViewController::viewDidLoad()
     mItems.clear();
     AppVars* vars = AppVars::standardVars();
     mEngine = std::make_unique<QXTwitterEngine>(this, vars->accessTokenKey(), vars->accessTokenSecret());
+    m_pager.setFailedRead([this](const QString& identifier) { return mEngine && mEngine->isFailedRead(identifier); });
+    // Only the page's end leaves the loading state; the counter reset is a side request.
+    m_pager.setEndHandler([this](ListPager::Page, ListPager::End) { ptrOnDataSourceDidFinishLoadingNewData(); });
+    m_pager.setFailureNote(LoadFailureNote::addTo(*panel));
     ptrReloadTableViewDataSource();
 }
 
@@ -48,7 +51,7 @@ void MyCommentsListViewController::ptrReloadTableViewDataSource()
 
 void MyCommentsListViewController::ptrLoadMore()
 {
-    const ListPager::Page page = m_pager.pageToAsk();
+    const ListPager::Page page = m_pager.pageToAsk(getItemsLastId(mItems) != 0);
     if (page != ListPager::Page::None) {
         requestPage(page);
         return;
@@ -61,71 +64,41 @@ void MyCommentsListViewController::ptrLoadMore()
 
 void MyCommentsListViewController::requestPage(ListPager::Page page)
 {
-    const quint64 last = quint64(getItemsLastId(mItems));
-    // Nothing listed to page from: the first page is what comes next (never a maximum id that
-    // wrapped below zero).
-    if (page == ListPager::Page::Next && last == 0)
-        page = ListPager::Page::First;
-    QString identifier;
+    // A reload supersedes a next page under way: only the newest page's end ends the loading.
     if (page == ListPager::Page::First) {
         loadingFirstPage = true;
-        identifier = mEngine->getCommentsToMeSinceID(0, 0, 1, kPageSize);
-        m_pager.firstPageSent(identifier);
+        m_pager.firstPageSent(mEngine->getCommentsToMeSinceID(0, 0, 1, kPageSize));
     } else {
         loadingFirstPage = false;
-        identifier = mEngine->getCommentsToMeSinceID(0, last - 1, 1, kPageSize);
-        m_pager.nextPageSent(identifier);
+        m_pager.nextPageSent(mEngine->getCommentsToMeSinceID(0, quint64(getItemsLastId(mItems)) - 1, 1, kPageSize));
     }
-    // A reload supersedes a next page under way: only the newest page's end ends the loading.
-    m_loadingRequest = identifier;
-    m_finishTimer.invalidate();
-    // Nothing went out: leave the loading state in the next turn (not inside the bottom rule
-    // that asked, which would ask again at once).
-    if (identifier.isEmpty())
-        m_finishTimer = kit::Timer::once(0, [this] { pageEnded(); });
 }
 
-void MyCommentsListViewController::pageEnded()
-{
-    m_loadingRequest.clear();
-    ptrOnDataSourceDidFinishLoadingNewData();
-}
-
-void MyCommentsListViewController::requestSucceeded(const QString& identifier) { m_lastSucceeded = identifier; }
+void MyCommentsListViewController::requestSucceeded(const QString& identifier) { m_pager.requestSucceeded(identifier); }
 
 void MyCommentsListViewController::requestFailed(const QString& identifier, const kit::NetError&)
 {
     // The list stays as it was; the same page is asked again at the next scroll to the end.
-    m_pager.requestEnded(identifier);
-    if (!m_loadingRequest.isEmpty() && identifier == m_loadingRequest)
-        pageEnded();
+    m_pager.requestFailed(identifier);
 }
 
 void MyCommentsListViewController::connectionFinished(const QString& identifier)
 {
-    m_pager.requestEnded(identifier);
-    if (!m_loadingRequest.isEmpty() && identifier == m_loadingRequest)
-        pageEnded();
+    m_pager.connectionFinished(identifier);
 }
 
 void MyCommentsListViewController::statusesReceived(const QVariantList& statuses, int responseType)
 {
     if (responseType != QXResponseComments)
         return;
-    // Only the reply of the page in flight fills the list: a page is never appended twice.
-    const ListPager::Page page =
-        m_pager.pageArrived(m_lastSucceeded, int(statuses.size()), mEngine && mEngine->isRefused(m_lastSucceeded));
-    if (page == ListPager::Page::None)
-        return;
-    const kit::TableViewPtr table = tableView();
-    if (page == ListPager::Page::First) {
-        mItems.clear();
-        table->setTableFooterView(std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, view()->frame().width(), 50)));
-    }
-    if (statuses.isEmpty())
-        table->setTableFooterView(nullptr);
-    mItems.append(statuses);
-    table->reloadData();
+    m_pager.receive(statuses, [&](ListPager::Page page) {
+        const kit::TableViewPtr table = tableView();
+        if (page == ListPager::Page::First)
+            mItems.clear();
+        ListPager::updateLoadingFooter(*table, page, statuses.isEmpty());
+        mItems.append(statuses);
+        table->reloadData();
+    });
 }
 
 QVariantMap& MyCommentsListViewController::recordAt(int row)

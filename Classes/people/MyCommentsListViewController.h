@@ -9,8 +9,6 @@
 #include "common/ListPager.h"
 #include "people/MyCommentCell.h"
 
-#include <Timer.h>
-
 #include <QVariantList>
 #include <memory>
 
@@ -61,7 +59,6 @@ public:
 private:
     // Sends the request of `page`; its end ends the loading state.
     void requestPage(ListPager::Page page);
-    void pageEnded();
     QVariantMap& recordAt(int row);
     bool validRow(int row) const { return row >= 0 && row < mItems.size(); }
 
@@ -71,9 +68,5 @@ private:
     bool loadingFirstPage = false;
 
     ListPager m_pager;
-    // The page request whose end ends the loading state (empty when none is under way).
-    QString m_loadingRequest;
-    QString m_lastSucceeded;
-    kit::Timer m_finishTimer;
     MadeCells<MyCommentCell> m_cells;
 };

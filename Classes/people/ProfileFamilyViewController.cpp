@@ -80,6 +80,9 @@ void ProfileFamilyViewController::viewDidLoad()
     AppUtil::initStackTitleBarAtView(panel);
     buildTable();
     buildHeader();
+    m_pager.setFailedRead([this](const QString& identifier) { return mEngine && mEngine->isFailedRead(identifier); });
+    m_failureNote = LoadFailureNote::addTo(*panel);
+    m_pager.setFailureNote(m_failureNote);
 }
 
 void ProfileFamilyViewController::buildTable()
@@ -104,6 +107,8 @@ void ProfileFamilyViewController::buildHeader()
     const double height = m_kind == Kind::Posts ? 282 : 179;
     auto header = std::make_shared<kit::View>(QRectF(0, 0, view()->bounds().width(), height));
     header->setBackgroundColor(kHeaderGrey);
+    // Nothing of the user shows before the user's record does.
+    header->setHidden(true);
 
     if (kit::ImagePtr bg = image(QStringLiteral("profile_intro_bg.png"))) {
         auto background = std::make_shared<kit::ImageView>(bg->stretchableImageWithLeftCapWidth(25, 25));
@@ -192,6 +197,7 @@ bool ProfileFamilyViewController::showsCurrentUser() const
 void ProfileFamilyViewController::showUserInfo()
 {
     const kit::ViewPtr& panel = view();
+    m_headerView->setHidden(false);
     const QString key[] = {QStringLiteral("statuses_count"), QStringLiteral("friends_count"),
                            QStringLiteral("followers_count")};
     if (auto avatar = std::dynamic_pointer_cast<kit::WebImageView>(m_headerView->viewWithTag(AvatarTag)))
@@ -233,36 +239,37 @@ void ProfileFamilyViewController::onButtonOperateTouched()
     app->rootViewController()->showNewWeiboPanel(true, NewWeiboActionMention, m_userInfo, 0);
 }
 
-void ProfileFamilyViewController::requestSucceeded(const QString& identifier) { m_lastSucceeded = identifier; }
+void ProfileFamilyViewController::requestSucceeded(const QString& identifier) { m_pager.requestSucceeded(identifier); }
 
 void ProfileFamilyViewController::requestFailed(const QString& identifier, const kit::NetError&)
 {
     // Only the page's own failure ends the loading; the same page is asked again at the next drag.
-    m_pager.requestEnded(identifier);
+    m_pager.requestFailed(identifier);
 }
 
 void ProfileFamilyViewController::connectionFinished(const QString& identifier)
 {
     // A page that finished without delivering records (nothing parsed) ends the loading too.
-    m_pager.requestEnded(identifier);
+    m_pager.connectionFinished(identifier);
 }
 
-bool ProfileFamilyViewController::listPage(const QVariantList& records, const QString& identifier)
+bool ProfileFamilyViewController::listPage(const QVariantList& records, const QString& identifier,
+                                           const std::function<void()>& before)
 {
-    const ListPager::Page page =
-        m_pager.pageArrived(identifier, int(records.size()), mEngine && mEngine->isRefused(identifier));
-    if (page == ListPager::Page::None)
-        return false;
-    if (page == ListPager::Page::First)
-        mItems.clear();
-    if (mItems.isEmpty() && records.size() == kPageSize)
-        m_tableView->setTableFooterView(
-            std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, view()->frame().width(), 50)));
-    if (records.isEmpty())
-        m_tableView->setTableFooterView(nullptr);
-    mItems.append(records);
-    m_tableView->reloadData();
-    return true;
+    const ListPager::Page page = m_pager.receive(identifier, records, [&](ListPager::Page page) {
+        if (before)
+            before();
+        if (page == ListPager::Page::First)
+            mItems.clear();
+        if (mItems.isEmpty() && records.size() == kPageSize)
+            m_tableView->setTableFooterView(
+                std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, view()->frame().width(), 50)));
+        if (records.isEmpty())
+            m_tableView->setTableFooterView(nullptr);
+        mItems.append(records);
+        m_tableView->reloadData();
+    });
+    return page != ListPager::Page::None;
 }
 
 QVariantMap& ProfileFamilyViewController::recordAt(int row)
@@ -304,14 +311,27 @@ void ProfileFamilyViewController::scrollViewDidScroll(kit::ScrollView& scrollVie
     onLoadMore();
 }
 
+void ProfileFamilyViewController::scrollViewDidEndDragging(kit::ScrollView& scrollView, bool)
+{
+    if (&scrollView == m_tableView.get())
+        retryFailedLoad();
+}
+
+void ProfileFamilyViewController::retryFailedLoad()
+{
+    if (m_pager.lastPageFailed())
+        onLoadMore();
+}
+
 void ProfileFamilyViewController::onLoadMore()
 {
     if (m_userInfo.isEmpty())
         return;
-    switch (m_pager.pageToAsk()) {
+    switch (m_pager.pageToAsk(hasNextPageCursor())) {
     case ListPager::Page::None: break;
     case ListPager::Page::First:
-        // Nothing listed yet (the first page failed): the first page is what comes next.
+        // Nothing listed yet (the first page failed), or nothing listed to page from: the first
+        // page is what comes next, and it replaces the list.
         m_pager.firstPageSent(requestFirstPage());
         break;
     case ListPager::Page::Next: m_pager.nextPageSent(requestNextPage()); break;

@@ -2,9 +2,12 @@
 // What the profile panel and the follows and followers panels share: a plain panel 477 points
 // wide with its own table and service engine, a header with the user's picture and name, the
 // operate button and the three tabs (posts, follows, followers) with their counts, the display
-// 0.2 s after creation, and the bottom rule that asks for the next page through a ListPager.
+// 0.2 s after creation (the header shows from then on), and the bottom rule that asks for the next
+// page through a ListPager. A failed load shows the failure note and is asked again at the next
+// drag of the list.
 #include "QXTwitterEngine.h"
 #include "common/ListPager.h"
+#include "common/LoadFailureNote.h"
 
 #include "controls/Button.h"
 #include "lists/TableView.h"
@@ -14,6 +17,7 @@
 
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +74,7 @@ public:
     virtual void configureCell(kit::TableViewCell& cell, const kit::IndexPath& indexPath) = 0;
     void didSelectRowAtIndexPath(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
     void scrollViewDidScroll(kit::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(kit::ScrollView& scrollView, bool willDecelerate) override;
     // The bottom rule's action: the page the pager says is due (none while one is in flight or
     // after an empty page).
     void onLoadMore();
@@ -80,6 +85,7 @@ public:
     const kit::ViewPtr& headerView() const { return m_headerView; }
     QXTwitterEngine* engine() const { return mEngine.get(); }
     const ListPager& pager() const { return m_pager; }
+    const std::shared_ptr<LoadFailureNote>& failureNote() const { return m_failureNote; }
     bool isReloading() const { return m_pager.isLoading(); }
     const QVariantList& items() const { return mItems; }
     int activeRowIndex() const { return mActiveRowIndex; }
@@ -98,6 +104,10 @@ protected:
     // Sends the first and the next page's requests; each returns the identifier (empty: not sent).
     virtual QString requestFirstPage() = 0;
     virtual QString requestNextPage() = 0;
+    // Whether what is listed gives the next page a cursor (else the first page is asked).
+    virtual bool hasNextPageCursor() const { return true; }
+    // Asks again for what failed to load (the next drag of the list).
+    virtual void retryFailedLoad();
     // Adds what only this panel's header has (between the name and the tabs).
     virtual void addHeaderExtras(kit::View& header) { (void)header; }
     // Opens what a tapped row shows.
@@ -110,9 +120,11 @@ protected:
     virtual void showUserInfo();
     // Starts the display 0.2 s from now, on a timer that dies with the panel.
     void displayLater();
-    // Handles the records of `identifier`: true when they were a page the list was waiting for
-    // and have been listed (the first page replaces the list, a next page is appended).
-    bool listPage(const QVariantList& records, const QString& identifier);
+    // Handles the records of `identifier` (by default the request whose reply completed last):
+    // true when they were the page the list was waiting for and have been listed (the first page
+    // replaces the list, a next page is appended). `before` runs first on a page that is listed.
+    bool listPage(const QVariantList& records, const QString& identifier, const std::function<void()>& before = {});
+    bool listPage(const QVariantList& records) { return listPage(records, m_pager.lastSucceeded()); }
     // Whether the record shown is the current user's.
     bool showsCurrentUser() const;
     // Opens `panel` to the right of this one.
@@ -126,8 +138,7 @@ protected:
     QVariantList mItems;
     int mActiveRowIndex = -1;
     ListPager m_pager;
-    // The last request whose reply is complete (the posts callback carries no identifier).
-    QString m_lastSucceeded;
+    std::shared_ptr<LoadFailureNote> m_failureNote;
 
 private:
     void buildTable();

@@ -16,14 +16,14 @@ ProfileUsersViewController::~ProfileUsersViewController() = default;
 
 void ProfileUsersViewController::usersInfoReceived(const QVariantList& users, const QString& identifier)
 {
-    if (m_pager.pageInFlight() == ListPager::Page::None || identifier != m_pager.pageRequest())
-        return;
-    if (feedsAtUserStore()) {
+    listPage(users, identifier, [&] {
+        if (!feedsAtUserStore())
+            return;
+        // From the page's last user to its first.
         WeiboData* store = WeiboData::standardInstance();
         for (auto it = users.crbegin(); store && it != users.crend(); ++it)
             store->insertUser2AtCache(it->toMap());
-    }
-    listPage(users, identifier);
+    });
 }
 
 kit::TableViewCellPtr ProfileUsersViewController::tableviewCellWithReuseIdentifier(const QString& identifier)

@@ -43,9 +43,25 @@ ProfileWeiboViewController::ProfileWeiboViewController(const QVariantMap& info) 
 std::shared_ptr<ProfileWeiboViewController> ProfileWeiboViewController::withNickname(const QString& nickname)
 {
     std::shared_ptr<ProfileWeiboViewController> panel(new ProfileWeiboViewController());
-    const QString name = QUrl::fromPercentEncoding(nickname.toUtf8());
-    panel->m_lookupRequest = panel->mEngine->getUserInformationForUserName(name);
+    panel->m_nickname = QUrl::fromPercentEncoding(nickname.toUtf8());
+    panel->lookUp();
     return panel;
+}
+
+void ProfileWeiboViewController::lookUp()
+{
+    m_lookupFailed = false;
+    m_lookupRequest = mEngine->getUserInformationForUserName(m_nickname);
+}
+
+void ProfileWeiboViewController::retryFailedLoad()
+{
+    // The user's record first: nothing else can be asked without it.
+    if (m_lookupFailed && m_lookupRequest.isEmpty()) {
+        lookUp();
+        return;
+    }
+    ProfileFamilyViewController::retryFailedLoad();
 }
 
 ProfileWeiboViewController::~ProfileWeiboViewController() = default;
@@ -127,18 +143,16 @@ QString ProfileWeiboViewController::requestFirstPage()
     return mEngine->getUserTimelineFor(userId(), 0, 1, kPageSize);
 }
 
+bool ProfileWeiboViewController::hasNextPageCursor() const { return getItemsLastId(mItems) != 0; }
+
 QString ProfileWeiboViewController::requestNextPage()
 {
-    // Called only with posts listed (the pager asks for the first page of an empty list).
-    const quint64 last = quint64(getItemsLastId(mItems));
-    if (last == 0)
-        return requestFirstPage();
-    return mEngine->getUserTimelineFor(userId(), 0, last - 1, 1, kPageSize);
+    return mEngine->getUserTimelineFor(userId(), 0, quint64(getItemsLastId(mItems)) - 1, 1, kPageSize);
 }
 
 void ProfileWeiboViewController::statusesReceived(const QVariantList& statuses, int)
 {
-    if (!listPage(statuses, m_lastSucceeded))
+    if (!listPage(statuses))
         return;
     // Only the page that came: the counts of the posts listed before are held already.
     TimeLineViewController::requestRtCommentNumbers(*mEngine, statuses);
@@ -168,6 +182,8 @@ void ProfileWeiboViewController::userInfoReceived(const QVariantList& users, con
     if (identifier.isEmpty() || identifier != m_lookupRequest)
         return;
     m_lookupRequest.clear();
+    if (failureNote())
+        failureNote()->setHidden(true);
     if (users.isEmpty()) {
         kit::MessageCenter::defaultCenter().showMessage(QStringLiteral("该用户不存在"));
         return;
@@ -208,7 +224,13 @@ void ProfileWeiboViewController::requestFailed(const QString& identifier, const 
         if (m_followRequest.isEmpty())
             setFollowButtonsEnabled(true);
     } else if (identifier == m_lookupRequest) {
+        // Nobody to show: the title names whom the panel is for, the note says why it is empty,
+        // and the next drag of the list looks the user up again.
         m_lookupRequest.clear();
+        m_lookupFailed = true;
+        AppUtil::setStackTitle(titleFormat().arg(m_nickname), view());
+        if (failureNote())
+            failureNote()->setHidden(false);
     }
 }
 

@@ -50,6 +50,8 @@ protected:
     QString titleFormat() const override { return QStringLiteral("%1的微博"); }
     QString requestFirstPage() override;
     QString requestNextPage() override;
+    bool hasNextPageCursor() const override;
+    void retryFailedLoad() override;
     void addHeaderExtras(kit::View& header) override;
     void openRow(int row) override;
     bool retapNeedsSeveralPanels() const override { return true; }
@@ -58,13 +60,16 @@ protected:
 private:
     ProfileWeiboViewController();
     QString userId() const;
+    void lookUp();
     void checkFriendship();
     void sendFollow(bool follow);
     void setFollowButtonsEnabled(bool enabled);
 
     QVariantMap mCrNumbersDictionary;
     bool m_isMyProfile = false;
+    QString m_nickname;
     QString m_lookupRequest;
+    bool m_lookupFailed = false;
     QString m_followRequest;
     QString m_friendshipRequest;
     MadeCells<WeiboCell> m_cells;

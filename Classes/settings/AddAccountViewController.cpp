@@ -147,7 +147,8 @@ void AddAccountViewController::userInfoReceived(const QVariantList& users, const
     bLoggining = false;
     m_stepRequest.clear();
     mLoadingDataIndicator->stopLoading();
-    Accounts::signIn(user, m_pendingToken);
+    if (!Accounts::signIn(user, m_pendingToken))
+        kit::MessageCenter::defaultCenter().showMessage(Accounts::listNotSavedMessage());
     m_pendingToken = kit::OAuthToken();
     // The screen stays alive for the step, also when the sheet has been closed meanwhile.
     const auto self = std::static_pointer_cast<AddAccountViewController>(shared_from_this());

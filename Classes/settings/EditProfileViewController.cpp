@@ -4,6 +4,7 @@
 #include "core/CacheManager.h"
 #include "settings/SettingsViewController.h"
 
+#include "presentation/MessageCenter.h"
 #include "presentation/NavigationController.h"
 #include <Record.h>
 
@@ -38,7 +39,11 @@ void EditProfileViewController::removeAccount()
     const QString id = kit::str(m_userInfo, QStringLiteral("id"));
     const bool wasCurrent = Accounts::isCurrent(QVariantMap{{QStringLiteral("info"), m_userInfo}});
     CacheManager* accounts = Accounts::list();
-    accounts->deleteItem(id);
+    if (!accounts->deleteItem(id)) {
+        // Still listed and still stored: the screen stays, the user is told.
+        kit::MessageCenter::defaultCenter().showMessage(Accounts::notRemovedMessage());
+        return;
+    }
     if (!wasCurrent) {
         // Back to the settings, which takes the shorter list as it shows again.
         if (auto* navigation = dynamic_cast<kit::NavigationController*>(parentViewController()))

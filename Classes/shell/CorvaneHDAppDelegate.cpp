@@ -29,6 +29,7 @@ bool CorvaneHDAppDelegate::applicationDidFinishLaunching(kit::Application&, cons
         win->setRootViewController(m_rootViewController);
         win->makeKeyAndVisible();
     }
+    m_storageNotices.windowIsReady();
     UsageReporter::setDelegate(this);
     UsageReporter::appLaunched();
     return true;

@@ -2,6 +2,7 @@
 // The application delegate: makes the root view controller at launch and keeps the
 // usage-statistics reporter informed of the application's life.
 #include "core/UsageReporter.h"
+#include "shell/StorageNotices.h"
 #include "views/Application.h"
 
 #include <QString>
@@ -27,5 +28,7 @@ public:
     const std::shared_ptr<RootViewController>& rootViewController() const { return m_rootViewController; }
 
 private:
+    // Made with the delegate, before launching reads the first stored file.
+    StorageNotices m_storageNotices;
     std::shared_ptr<RootViewController> m_rootViewController;
 };

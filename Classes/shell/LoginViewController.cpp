@@ -178,7 +178,8 @@ void LoginViewController::userInfoReceived(const QVariantList& users, const QStr
         kit::MessageCenter::defaultCenter().showMessage(Accounts::loginFailedMessage());
         return;
     }
-    Accounts::signIn(user, m_pendingToken);
+    if (!Accounts::signIn(user, m_pendingToken))
+        kit::MessageCenter::defaultCenter().showMessage(Accounts::listNotSavedMessage());
     m_pendingToken = kit::OAuthToken();
 
     m_loginSucceedTimer = kit::Timer::once(0.1, [this] { onLoginSucceed(); });

@@ -24,6 +24,7 @@
 #include "images/ImageView.h"
 #include "images/WebImageView.h"
 #include "net/UrlRequest.h"
+#include "presentation/MessageCenter.h"
 #include "presentation/NavigationController.h"
 #include "text/Label.h"
 #include "views/Application.h"
@@ -216,7 +217,8 @@ void MenuViewController::refreshSelectedRow()
 
 void MenuViewController::onUserLoginStateChanged()
 {
-    AppUtil::storeUserLoginInfo();
+    if (!AppUtil::storeUserLoginInfo())
+        kit::MessageCenter::defaultCenter().showMessage(AppUtil::loginInfoNotSavedMessage());
     m_unreadTimer.invalidate();
     // A new state never shows the counts of the account before it.
     mUnreadNumsDict.clear();

@@ -15,6 +15,8 @@ ChannelListViewController::ChannelListViewController() = default;
 
 ChannelListViewController::~ChannelListViewController()
 {
+    if (m_grid)
+        m_grid->setDelegate(nullptr);
     if (mEngine)
         mEngine->closeAllConnections();
     mEngine.reset();
@@ -36,25 +38,49 @@ void ChannelListViewController::viewDidLoad()
     m_grid->setBackgroundColor(kit::Color::clearColor());
     m_grid->setOpaque(false);
     m_grid->setAlwaysBounceVertical(true);
+    m_grid->setDelegate(this);
     panel->addSubview(m_grid);
 
     AppUtil::initStackTitleBarAtView(panel);
     AppUtil::setStackTitle(QStringLiteral("频道列表"), panel);
+    m_failureNote = LoadFailureNote::addTo(*panel);
 
     mChannels.clear();
     if (mEngine)
         mEngine->closeAllConnections();
     mEngine = std::make_unique<MyNetEngine>(this);
+    requestChannels();
+}
+
+void ChannelListViewController::requestChannels()
+{
+    m_loading = true;
     mEngine->getChannelList(1);
 }
 
 bool ChannelListViewController::answers(MyNetEngineDelegate::Callback callback) const
 {
-    return callback == MyNetEngineDelegate::Callback::onItemsReceived;
+    return callback == MyNetEngineDelegate::Callback::onItemsReceived ||
+           callback == MyNetEngineDelegate::Callback::onRequestFailed;
+}
+
+void ChannelListViewController::onRequestFailed(const kit::NetError&)
+{
+    // The grid stays as it was.
+    m_loading = false;
+    m_failureNote->setHidden(false);
+}
+
+void ChannelListViewController::scrollViewDidEndDragging(kit::ScrollView&, bool)
+{
+    if (!m_loading && !m_failureNote->isHidden())
+        requestChannels();
 }
 
 void ChannelListViewController::onItemsReceived(const std::optional<QVariantList>& items)
 {
+    m_loading = false;
+    m_failureNote->setHidden(true);
     mChannels.clear();
     if (items)
         mChannels.append(*items);

@@ -20,7 +20,7 @@ QString MyFavoriteTimeLineViewController::requestFirstPage()
 
 QString MyFavoriteTimeLineViewController::requestNextPage(quint64)
 {
-    // A failed page is not asked again: the next one follows it.
-    m_pageNo += 1;
+    // The page after those that arrived: a failed page is asked again.
+    m_pageNo = m_pager.nextPageNumber();
     return mEngine->getFavoriteUpdatesFor(QString(), m_pageNo);
 }

@@ -13,7 +13,7 @@ protected:
     QString panelTitle() const override;
     QString requestFirstPage() override;
     QString requestNextPage(quint64 maxId) override;
-    bool repliesReplaceList() const override { return m_pageNo == 1; }
+    bool pagesBelowLastPost() const override { return false; }
     // Its posts are the user's favourites: the detail starts as favourited.
     void openDetail(QVariantMap& record) override;
 

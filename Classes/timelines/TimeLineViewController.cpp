@@ -1,9 +1,9 @@
 #include "timelines/TimeLineViewController.h"
 
-#include "LoadingMoreFooterView.h"
 #include "cells/ItemCell.h"
 #include "cells/WeiboCell.h"
 #include "common/AppUtilMetrics.h"
+#include "common/LoadFailureNote.h"
 #include "core/AppVars.h"
 #include "core/WeiboData.h"
 #include "core/util.h"
@@ -15,7 +15,6 @@
 
 TimeLineViewController::~TimeLineViewController()
 {
-    m_finishTimer.invalidate();
     // No reply may reach the panel once it is going.
     if (mEngine)
         mEngine->closeAllConnections();
@@ -43,13 +42,18 @@ void TimeLineViewController::viewDidLoad()
     mItems.clear();
     if (!mEngine)
         makeEngine();
+    m_pager.setFailedRead([this](const QString& identifier) { return mEngine && mEngine->isFailedRead(identifier); });
+    // Only the page's end leaves the loading state; side requests (counts, the counter reset)
+    // never do.
+    m_pager.setEndHandler([this](ListPager::Page, ListPager::End) { ptrOnDataSourceDidFinishLoadingNewData(); });
+    m_pager.setFailureNote(LoadFailureNote::addTo(*panel));
     ptrReloadTableViewDataSource();
 }
 
 void TimeLineViewController::ptrReloadTableViewDataSource()
 {
     loadingFirstPage = true;
-    startPageRequest(requestFirstPage());
+    m_pager.firstPageSent(requestFirstPage());
     if (refreshShowsLoading()) {
         tableView()->setContentOffset(QPointF(0, -60));
         showReloadAnimationAnimated(false);
@@ -59,69 +63,53 @@ void TimeLineViewController::ptrReloadTableViewDataSource()
 void TimeLineViewController::ptrLoadMore()
 {
     const quint64 last = quint64(getItemsLastId(mItems));
-    if (last == 0) {
-        // Nothing listed to page from (an empty list): the first page is what comes next.
+    switch (m_pager.pageToAsk(!pagesBelowLastPost() || last != 0)) {
+    case ListPager::Page::None:
+        // Past the last page nothing is asked until the next reload, and nothing is awaited (a
+        // page in flight ends the loading itself).
+        if (!m_pager.isLoading())
+            reloading = false;
+        break;
+    case ListPager::Page::First:
+        // Nothing listed to page from: the first page is what comes next.
         loadingFirstPage = true;
-        startPageRequest(requestFirstPage());
-        return;
+        m_pager.firstPageSent(requestFirstPage());
+        break;
+    case ListPager::Page::Next:
+        loadingFirstPage = false;
+        m_pager.nextPageSent(requestNextPage(last - 1));
+        break;
     }
-    loadingFirstPage = false;
-    startPageRequest(requestNextPage(last - 1));
 }
 
-void TimeLineViewController::startPageRequest(const QString& identifier)
-{
-    m_pageRequest = identifier;
-    m_finishTimer.invalidate();
-    // Nothing went out: leave the loading state in the next turn (not inside the bottom rule
-    // that asked, which would ask again at once).
-    if (identifier.isEmpty())
-        m_finishTimer = kit::Timer::once(0, [this] { finishPage(); });
-}
-
-void TimeLineViewController::finishPage()
-{
-    m_pageRequest.clear();
-    ptrOnDataSourceDidFinishLoadingNewData();
-}
-
-void TimeLineViewController::requestSucceeded(const QString& identifier) { m_lastSucceeded = identifier; }
+void TimeLineViewController::requestSucceeded(const QString& identifier) { m_pager.requestSucceeded(identifier); }
 
 void TimeLineViewController::requestFailed(const QString& identifier, const kit::NetError&)
 {
-    // A failed page changes nothing but the loading state; side requests not even that.
-    if (!m_pageRequest.isEmpty() && identifier == m_pageRequest)
-        finishPage();
+    // A failed page keeps the list; side requests change nothing.
+    m_pager.requestFailed(identifier);
 }
 
-void TimeLineViewController::connectionFinished(const QString& identifier)
-{
-    if (!m_pageRequest.isEmpty() && identifier == m_pageRequest)
-        finishPage();
-}
+void TimeLineViewController::connectionFinished(const QString& identifier) { m_pager.connectionFinished(identifier); }
 
 void TimeLineViewController::statusesReceived(const QVariantList& statuses, int)
 {
-    // Only the reply of the page asked for now fills the list: a page is never appended twice.
-    if (m_pageRequest.isEmpty() || m_lastSucceeded != m_pageRequest)
-        return;
-    const kit::TableViewPtr table = tableView();
-    if (repliesReplaceList()) {
-        mItems.clear();
-        table->setTableFooterView(std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, view()->frame().width(), 50)));
-    }
-    if (statuses.isEmpty())
-        table->setTableFooterView(nullptr);
-    if (keepsCounts()) {
-        WeiboData* store = WeiboData::standardInstance();
-        for (auto it = statuses.crbegin(); store && it != statuses.crend(); ++it)
-            store->insertUser2AtCache(kit::rec(it->toMap(), QStringLiteral("user")));
-    }
-    mItems.append(statuses);
-    table->reloadData();
-    // Only the page that came: the counts of the posts listed before are held already.
-    if (keepsCounts())
-        updateRtCommentNumberOfWeibos(statuses);
+    m_pager.receive(statuses, [&](ListPager::Page page) {
+        const kit::TableViewPtr table = tableView();
+        if (page == ListPager::Page::First)
+            mItems.clear();
+        ListPager::updateLoadingFooter(*table, page, statuses.isEmpty());
+        if (keepsCounts()) {
+            WeiboData* store = WeiboData::standardInstance();
+            for (auto it = statuses.crbegin(); store && it != statuses.crend(); ++it)
+                store->insertUser2AtCache(kit::rec(it->toMap(), QStringLiteral("user")));
+        }
+        mItems.append(statuses);
+        table->reloadData();
+        // Only the page that came: the counts of the posts listed before are held already.
+        if (keepsCounts())
+            updateRtCommentNumberOfWeibos(statuses);
+    });
 }
 
 QString TimeLineViewController::rtCommentIdsText(const QVariantList& items)

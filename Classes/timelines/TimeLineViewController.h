@@ -7,8 +7,7 @@
 #include "cells/MadeCells.h"
 #include "cells/WeiboCell.h"
 #include "cells/WeiboCellDelegate.h"
-
-#include <Timer.h>
+#include "common/ListPager.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -68,7 +67,8 @@ public:
     int activeRowIndex() const { return mActiveRowIndex; }
     bool isLoadingFirstPage() const { return loadingFirstPage; }
     // The request whose reply fills the list now (empty when none is under way).
-    const QString& pageRequest() const { return m_pageRequest; }
+    const QString& pageRequest() const { return m_pager.pageRequest(); }
+    const ListPager& pager() const { return m_pager; }
 
 protected:
     TimeLineViewController() = default;
@@ -79,8 +79,8 @@ protected:
     virtual QString requestFirstPage() = 0;
     // Sends the request for the posts older than `lastId`.
     virtual QString requestNextPage(quint64 lastId) = 0;
-    // Whether a reply now replaces the list rather than extends it.
-    virtual bool repliesReplaceList() const { return loadingFirstPage; }
+    // Whether the next page is asked below the last listed post (else by page number).
+    virtual bool pagesBelowLastPost() const { return true; }
     // Home and search: counts per post and authors into the at-user store.
     virtual bool keepsCounts() const { return false; }
     // The first load and each refresh show the loading header (all but the group posts).
@@ -94,22 +94,18 @@ protected:
     virtual void openDetail(QVariantMap& record);
 
     QVariantMap& recordAt(int row);
-    void startPageRequest(const QString& identifier);
 
     QVariantList mItems;
     std::unique_ptr<QXTwitterEngine> mEngine;
     int mActiveRowIndex = -1;
     bool loadingFirstPage = false;
     QVariantMap mCrNumbersDictionary;
+    ListPager m_pager;
 
 private:
-    void finishPage();
     // Whether a tap on `row` opens nothing: the row tapped last, by the panel's re-tap rule.
     bool ignoresTapOn(int row) const;
 
-    QString m_pageRequest;
-    QString m_lastSucceeded;
-    kit::Timer m_finishTimer;
     // The cells made with this panel as their delegate.
     MadeCells<WeiboCell> m_cells;
 };

@@ -172,6 +172,15 @@ bool QXTwitterEngine::isRefused(const QString& identifier) const
     return connection && connection->httpStatus() >= 400;
 }
 
+bool QXTwitterEngine::isFailedRead(const QString& identifier) const
+{
+    const auto connection = connectionWithIdentifier(identifier);
+    if (!connection)
+        return false;
+    return connection->httpStatus() >= 400 ||
+           (connection->isComplete() && !QXTwitterLibXMLParser::holdsDocument(connection->data()));
+}
+
 bool QXTwitterEngine::_isValidDelegateForSelector(Callback callback) const
 {
     return _delegate && _delegate->answers(callback);
@@ -398,6 +407,7 @@ void QXTwitterEngine::connectionDidFinishLoading(kit::UrlConnection* connection)
     const std::weak_ptr<int> alive = _life;
     const QString identifier = own->identifier();
     const int responseType = own->responseType();
+    own->setComplete();
 
     const auto refusal = own->failsOnServiceError() ? serviceRefusal(*own) : std::nullopt;
     if (refusal) {

@@ -52,6 +52,9 @@ public:
     // Whether the service refused the running request `identifier` (HTTP 400 or more). A refused
     // read is handed on as a reply without records; a list that pages must not take it for its end.
     bool isRefused(const QString& identifier) const;
+    // Whether the complete reply of the running request `identifier` is a failed read: refused, or
+    // a body that is no XML document (garbage). Such a reply is handed on without records too.
+    bool isFailedRead(const QString& identifier) const;
 
     // --- settings ----------------------------------------------------------------------------
     QXTwitterEngineDelegate* delegate() const { return _delegate; }

@@ -31,6 +31,9 @@ public:
     // Writes: a refusal of the service (status >= 400 or an error document) is a failure.
     bool failsOnServiceError() const { return _failsOnServiceError; }
     void setFailsOnServiceError(bool fails) { _failsOnServiceError = fails; }
+    // The whole reply has arrived (its callbacks are running).
+    bool isComplete() const { return _complete; }
+    void setComplete() { _complete = true; }
 
     // The platform's description with the types and the identifier; no address, nothing secret.
     QString description() const override;
@@ -43,4 +46,5 @@ private:
     QUrl _URL;
     int _httpStatus = 0;
     bool _failsOnServiceError = false;
+    bool _complete = false;
 };

@@ -168,6 +168,15 @@ std::unique_ptr<QXTwitterLibXMLParser> QXTwitterLibXMLParser::parserWithXML(cons
     return parser;
 }
 
+bool QXTwitterLibXMLParser::holdsDocument(const QByteArray& xml)
+{
+    if (xml.isEmpty() || xml.size() > INT_MAX)
+        return false;
+    std::unique_ptr<xmlDoc, DocumentFree> doc(
+        xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8", kParseOptions));
+    return doc && xmlDocGetRootElement(doc.get());
+}
+
 QXTwitterLibXMLParser::QXTwitterLibXMLParser(const QByteArray& xml, QXTwitterParserDelegate* delegate,
                                              const QString& identifier, int requestType, int responseType,
                                              const QUrl& URL)

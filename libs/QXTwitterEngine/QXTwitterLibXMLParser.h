@@ -23,6 +23,8 @@ public:
                                                                 QXTwitterParserDelegate* delegate,
                                                                 const QString& identifier, int requestType,
                                                                 int responseType, const QUrl& URL);
+    // Whether `xml` reads as a document with a root element (garbage, or an empty body, does not).
+    static bool holdsDocument(const QByteArray& xml);
 
     virtual ~QXTwitterLibXMLParser();
     QXTwitterLibXMLParser(const QXTwitterLibXMLParser&) = delete;

@@ -2,6 +2,7 @@
 #include "AppIdentity.h"
 
 #include "Log.h"
+#include "NotificationCenter.h"
 
 #include <QHash>
 // glib uses "signals" as a member name; Qt defines it as a keyword.
@@ -58,6 +59,7 @@ void fallBack(GError* error)
         logOnce("credential-store",
                 QStringLiteral("No keyring answers (%1); credentials are kept in memory for this run only")
                     .arg(QString::fromUtf8(error && error->message ? error->message : "unknown error")));
+        NotificationCenter::defaultCenter().postNotification(kKeyringLostNotification);
     }
     if (error)
         g_error_free(error);

@@ -17,4 +17,8 @@ bool removeItem(const QString& name);
 // Whether items currently go to the desktop's keyring (false: memory only for this run).
 bool usesKeyring();
 
+// Posted once, when the keyring stops answering (at start or during the run) and items go to
+// memory from then on, so the application can tell the user.
+inline const QString kKeyringLostNotification = QStringLiteral("kitCredentialStoreKeyringLost");
+
 } // namespace kit::CredentialStore

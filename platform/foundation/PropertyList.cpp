@@ -1,8 +1,10 @@
 #include "PropertyList.h"
 
+#include "AtomicFile.h"
+#include "Log.h"
+
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -223,14 +225,11 @@ bool writeFile(const QString& path, const QVariant& value)
     const QByteArray xml = toXml(value);
     if (xml.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(xml) != xml.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QString error;
+    if (AtomicFile::writeFile(path, xml, AtomicFile::Mode::Replace, &error) == AtomicFile::Result::Written)
+        return true;
+    log(QStringLiteral("Property list not written, the file stays as it was: %1").arg(error));
+    return false;
 }
 
 } // namespace kit::PropertyList

@@ -2,6 +2,9 @@
 #include "AppIdentity.h"
 
 #include "Folders.h"
+#include "StoredFiles.h"
+
+#include <QFileInfo>
 
 #include <QSettings>
 #include <memory>
@@ -18,8 +21,18 @@ std::unique_ptr<QSettings>& store()
 QSettings& settings()
 {
     auto& s = store();
-    if (!s)
-        s = std::make_unique<QSettings>(filePath(), QSettings::IniFormat);
+    if (!s) {
+        const QString path = filePath();
+        s = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        s->allKeys(); // the file is read at the first look, and only then has its status
+        // A file that cannot be read whole would give some of its values and defaults for the
+        // rest: it is kept aside, and every value is the default.
+        if (s->status() != QSettings::NoError && QFileInfo::exists(path)) {
+            s.reset();
+            StoredFiles::setAside(path, QStringLiteral("not a readable settings file"));
+            s = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        }
+    }
     return *s;
 }
 } // namespace

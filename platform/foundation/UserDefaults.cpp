@@ -2,6 +2,9 @@
 
 #include "Folders.h"
 #include "PropertyList.h"
+#include "StoredFiles.h"
+
+#include <QFileInfo>
 
 namespace kit {
 
@@ -18,8 +21,12 @@ void UserDefaults::ensureLoaded() const
     if (m_loaded)
         return;
     m_loaded = true;
-    const QVariant stored = PropertyList::readFile(filePath());
+    const QString path = filePath();
+    const QVariant stored = PropertyList::readFile(path);
     m_values = stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
+    // Kept for the user, never overwritten by the next synchronize().
+    if (stored.typeId() != QMetaType::QVariantMap && QFileInfo::exists(path))
+        StoredFiles::setAside(path, QStringLiteral("not a property list of a dictionary"));
 }
 
 QVariant UserDefaults::objectForKey(const QString& key) const

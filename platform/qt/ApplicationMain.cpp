@@ -47,7 +47,7 @@ int applicationMain(int argc, char** argv, const std::function<std::shared_ptr<A
     // The user resizes and maximises the window; the layout needs the menu beside one panel.
     host.setMinimumSize(kMinimumWindowSize);
     // The photo picker asks with the desktop's file dialog.
-    installPictureFileDialog();
+    installPictureFileDialog(&host);
     delegate->applicationDidFinishLaunching(application, QVariantMap());
     host.show();
 

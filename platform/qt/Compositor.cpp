@@ -69,11 +69,12 @@ void Compositor::paintView(QPainter& p, View& view, int& order, const Pass& pass
         paintBackground(p, view, bounds);
         if (view.updateContentImage()) {
             const QImage* image = view.contentImage();
+            const QRectF drawn = view.presentationDrawingRect();
             if (bounds.size() != view.bounds().size()) {
                 p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-                p.drawImage(bounds, *image);
+                p.drawImage(drawn, *image);
             } else {
-                p.drawImage(bounds.topLeft(), *image);
+                p.drawImage(drawn.topLeft(), *image);
             }
         }
     }

@@ -148,10 +148,11 @@ bool WindowHost::syncScene()
         stack.push_back(m_layers[i]);
     }
     restack(stack);
-    // Native widgets whose views left the window or are hidden.
+    // Native widgets whose views left the window or are hidden. Windows of their own (the file
+    // dialog) are children only to stay above this one, and not peers.
     for (QObject* child : children()) {
         auto* w = qobject_cast<QWidget*>(child);
-        if (!w || dynamic_cast<Layer*>(w))
+        if (!w || w->isWindow() || dynamic_cast<Layer*>(w))
             continue;
         if (std::find(shown.begin(), shown.end(), w) == shown.end() && w->isVisible())
             w->hide();

@@ -16,15 +16,16 @@ using namespace service::ssl;
 // A certificate for `key` with the given subject and extensions, signed by `issuerKey` in the
 // name of `issuer` (itself when null), as PEM together with `key`.
 std::optional<PemPair> sign(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey,
-                            std::initializer_list<std::pair<int, const char*>> extensions)
+                            std::initializer_list<std::pair<int, const char*>> extensions, long notBefore = -3600,
+                            long notAfter = 24 * 3600)
 {
     CertPtr cert(X509_new());
     if (!cert)
         return std::nullopt;
     X509_set_version(cert.get(), 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 4242);
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 24 * 3600);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), notBefore);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), notAfter);
     X509_set_pubkey(cert.get(), key);
     X509_NAME_add_entry_by_txt(X509_get_subject_name(cert.get()), "CN", MBSTRING_UTF8,
                                reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
@@ -65,6 +66,18 @@ std::optional<PemPair> issueCertificate(const QByteArray& issuerCertificate, con
                 {{NID_basic_constraints, "critical,CA:FALSE"},
                  {NID_ext_key_usage, "serverAuth"},
                  {NID_subject_alt_name, names}});
+}
+
+std::optional<PemPair> makeServerCertificate(const char* names, long notBefore, long notAfter)
+{
+    KeyPtr key(EVP_EC_gen("P-256"));
+    if (!key)
+        return std::nullopt;
+    return sign(key.get(), "server", nullptr, key.get(),
+                {{NID_basic_constraints, "critical,CA:FALSE"},
+                 {NID_ext_key_usage, "serverAuth"},
+                 {NID_subject_alt_name, names}},
+                notBefore, notAfter);
 }
 
 std::optional<PemPair> makeLoopbackAuthority()

@@ -17,6 +17,11 @@ struct PemPair {
 std::optional<PemPair> issueCertificate(const QByteArray& issuerCertificate, const QByteArray& issuerKey,
                                         const char* names);
 
+// A self-signed server certificate (no authority) for `names` with a fresh key, valid from
+// `notBefore` to `notAfter` seconds from now: what the stand-in makes, or an expired or
+// not-yet-valid one.
+std::optional<PemPair> makeServerCertificate(const char* names, long notBefore = -3600, long notAfter = 24 * 3600);
+
 // A self-signed authority (CA:TRUE, may sign certificates) for 127.0.0.1 and localhost.
 std::optional<PemPair> makeLoopbackAuthority();
 

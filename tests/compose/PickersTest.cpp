@@ -119,19 +119,30 @@ TEST_F(MentionPicker, SearchMatchesNickAndInitialsIgnoringCaseAndDiacritics)
 
 TEST(EmoticonPicker, GridOfTheTableInOrder)
 {
+    // The emoticon table, row by row as the grid shows it.
+    const char16_t table[48] = {
+        0xE415, 0xE056, 0xE414, 0xE405, 0xE106, 0xE418, 0xE417, 0xE40D, //
+        0xE40A, 0xE404, 0xE105, 0xE409, 0xE40E, 0xE402, 0xE108, 0xE403, //
+        0xE058, 0xE407, 0xE401, 0xE40F, 0xE40B, 0xE406, 0xE413, 0xE411, //
+        0xE412, 0xE410, 0xE107, 0xE059, 0xE416, 0xE408, 0xE40C, 0xE11A, //
+        0xE10C, 0xE022, 0xE023, 0xE00E, 0xE421, 0xE13C, 0xE00D, 0xE05A, //
+        0xE011, 0xE003, 0xE111, 0xE032, 0xE34B, 0xE04A, 0xE04C, 0xE41D, //
+    };
     Picks picks;
     auto picker = std::make_shared<FunnyFaceViewController>();
     picker->setDelegate(&picks);
     const auto& buttons = picker->view()->subviews();
     ASSERT_EQ(buttons.size(), 48u);
-    auto ninth = std::dynamic_pointer_cast<kit::Button>(buttons[8]);
-    ASSERT_TRUE(ninth);
-    EXPECT_EQ(ninth->frame(), QRectF(0, 40, 40, 40));
-    EXPECT_EQ(ninth->tag(), 8);
-    EXPECT_EQ(buttons[47]->frame(), QRectF(280, 200, 40, 40));
-    ninth->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
-    std::dynamic_pointer_cast<kit::Button>(buttons[47])->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
-    EXPECT_EQ(picks.picked, (QStringList{QStringLiteral("\uE40A"), QStringLiteral("\uE41D")}));
+    for (int i = 0; i < 48; ++i) {
+        SCOPED_TRACE(i);
+        auto button = std::dynamic_pointer_cast<kit::Button>(buttons[size_t(i)]);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->frame(), QRectF((i % 8) * 40, (i / 8) * 40, 40, 40));
+        EXPECT_EQ(button->tag(), i);
+        button->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+        ASSERT_EQ(picks.picked.size(), i + 1);
+        EXPECT_EQ(picks.picked.back(), QString(QChar(table[i])));
+    }
     EXPECT_TRUE(picker->shouldAutorotateToInterfaceOrientation(kit::InterfaceOrientation::Portrait));
     EXPECT_FALSE(picker->shouldAutorotateToInterfaceOrientation(kit::InterfaceOrientation::LandscapeLeft));
 }

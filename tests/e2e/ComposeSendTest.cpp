@@ -18,8 +18,14 @@
 #include "presentation/MessageCenter.h"
 #include <Record.h>
 
+#include <PictureFileDialog.h>
+#include <WindowHost.h>
+
 #include <QDateTime>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -27,6 +33,8 @@ namespace {
 
 const QString kSentPost = QStringLiteral("微博发送成功！");
 const QString kSentComment = QStringLiteral("评论发送成功！");
+const QString kMaybeSentPost = QStringLiteral("未收到回应，微博可能已经发出；再次发送会先查看是否已发出。");
+const QString kMaybeSentComment = QStringLiteral("未收到回应，评论可能已经发出；再次发送会先查看是否已发出。");
 
 // A panel that opened the compose panel and hears about its comments.
 class Invoker : public kit::ViewController, public NewWeiboInvoker {
@@ -116,12 +124,31 @@ protected:
         image.save(path, "JPEG");
         return path;
     }
+    // The file dialogs of the window that are on screen (after the frame that follows a tap).
+    QList<QFileDialog*> shownDialogs()
+    {
+        app.host().syncScene();
+        app.settle(50);
+        QList<QFileDialog*> shown;
+        for (QFileDialog* dialog : app.host().findChildren<QFileDialog*>())
+            if (dialog->isVisible())
+                shown << dialog;
+        return shown;
+    }
+    // The camera tool opens the desktop's file dialog, as the program installs it; the user picks
+    // the file in it.
     void attachPicture()
     {
         const QString path = jpegFile();
-        kit::ImagePicker::setChooser(
-            [path](std::function<void(const QString&)> done) { QTimer::singleShot(0, [done, path] { done(path); }); });
+        kit::qt::installPictureFileDialog(&app.host());
         app.tapView(*panel().btnCamera());
+        const QList<QFileDialog*> dialogs = shownDialogs();
+        ASSERT_EQ(dialogs.size(), 1) << "the picture chooser is not on screen";
+        // Typed into the dialog's file name field, as the user would, and opened.
+        auto* name = dialogs.first()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(path);
+        static_cast<QDialog*>(dialogs.first())->accept(); // the dialog's own button
         ASSERT_TRUE(app.waitFor([&] { return panel().haveImageAttachment(); }));
     }
 
@@ -146,6 +173,7 @@ TEST_F(ComposeSend, EachOperationSendsOnceAndShowsUpInALaterRead)
         {"post", NewWeiboActionNew, false, "/statuses/update.xml", kSentPost},
         {"post with a picture", NewWeiboActionNew, true, "/statuses/upload.xml", kSentPost},
         {"post to a user with a picture", NewWeiboActionMention, true, "/statuses/upload.xml", kSentPost},
+        {"feedback with a picture", NewWeiboActionFeedback, true, "/statuses/upload.xml", kSentPost},
         {"repost", NewWeiboActionRepost, false, "/statuses/repost/", kSentPost},
         {"comment", NewWeiboActionComment, false, "/statuses/comment.xml", kSentComment},
         {"reply", NewWeiboActionReplyComment, false, "/statuses/comment.xml", kSentComment},
@@ -201,11 +229,36 @@ TEST_F(ComposeSend, EachOperationSendsOnceAndShowsUpInALaterRead)
     }
 }
 
+TEST_F(ComposeSend, ThePictureChooserShowsAsOneDialogAndACancelAttachesNothing)
+{
+    open(NewWeiboActionNew);
+    kit::qt::installPictureFileDialog(&app.host());
+    app.tapView(*panel().btnCamera());
+    QList<QFileDialog*> dialogs = shownDialogs();
+    ASSERT_EQ(dialogs.size(), 1) << "the picture chooser is not on screen";
+    EXPECT_TRUE(dialogs.first()->isWindow());
+    EXPECT_EQ(dialogs.first()->parentWidget(), &app.host()) << "a dialog of the application's window";
+    EXPECT_TRUE(dialogs.first()->grab().save(QStringLiteral(CORVANE_BINARY_DIR "/e2e-picture-chooser.png")));
+    // Another tap while it shows asks the same dialog.
+    app.tapView(*panel().btnCamera());
+    dialogs = shownDialogs();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(app.host().findChildren<QFileDialog*>().size(), 1) << "a tap left a hidden dialog behind";
+
+    dialogs.first()->reject();
+    app.settle(50);
+    EXPECT_TRUE(shownDialogs().isEmpty());
+    EXPECT_FALSE(panel().haveImageAttachment());
+    // Asked again after a cancel, it shows again and its pick attaches.
+    attachPicture();
+    EXPECT_FALSE(panel().imageAttachmentData().isEmpty());
+}
+
 TEST_F(ComposeSend, RefusedOrFailedSendKeepsTextAndPicture)
 {
     struct Case {
         const char* kind;
-        bool serviceText; // the service's error text, else the network wording
+        bool serviceText; // the service's error text, else: the request went out, no reply came
     };
     for (const Case& c : {Case{"error", true}, Case{"reset", false}}) {
         SCOPED_TRACE(c.kind);
@@ -223,7 +276,7 @@ TEST_F(ComposeSend, RefusedOrFailedSendKeepsTextAndPicture)
         if (c.serviceText)
             EXPECT_TRUE(message().startsWith(QStringLiteral("发送失败："))) << message().toStdString();
         else
-            EXPECT_EQ(message(), AppUtil::networkFailedMessage());
+            EXPECT_EQ(message(), kMaybeSentPost);
         EXPECT_NE(myLatest().value(QStringLiteral("text")), typed);
         EXPECT_EQ(panel().txtContent()->text(), typed);
         EXPECT_TRUE(panel().haveImageAttachment());
@@ -237,6 +290,63 @@ TEST_F(ComposeSend, RefusedOrFailedSendKeepsTextAndPicture)
         send();
         ASSERT_TRUE(messageShows(kSentPost));
         EXPECT_EQ(myLatest().value(QStringLiteral("text")), typed);
+        kit::MessageCenter::defaultCenter().reset();
+    }
+}
+
+TEST_F(ComposeSend, ALostReplyIsLookedForOnceBeforeTheSameTextGoesAgain)
+{
+    const QVariantMap post = listedPost(false);
+    ASSERT_FALSE(post.isEmpty());
+    const QString postId = kit::str(post, QStringLiteral("id"));
+    const auto copies = [&](bool comment, const QString& text) {
+        const auto records = comment ? commentsOf(postId)
+                                     : e2e::topRecords(demo->get(QStringLiteral("statuses/user_timeline.xml"),
+                                                                 {{QStringLiteral("count"), QStringLiteral("20")}})
+                                                           .body);
+        int n = 0;
+        for (const auto& record : records)
+            n += record.value(QStringLiteral("text")) == text;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        int type;
+        const char* fault; // drop: stored, the reply cut; reset: not stored, the connection reset
+        const char* path;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"post stored, reply cut", NewWeiboActionNew, "drop", "statuses/update.xml", true},
+        {"post not stored, connection reset", NewWeiboActionNew, "reset", "statuses/update.xml", false},
+        {"comment stored, reply cut", NewWeiboActionComment, "drop", "statuses/comment.xml", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool comment = c.type == NewWeiboActionComment;
+        auto invoker = std::make_shared<Invoker>();
+        open(c.type, comment ? post : QVariantMap(), 0, invoker.get());
+        write(unique(QStringLiteral("只发一次")));
+        const QString typed = panel().txtContent()->text();
+        ASSERT_TRUE(e2e::service().addFault(QString::fromLatin1(c.path), QString::fromLatin1(c.fault), 1, 200));
+        send();
+        ASSERT_TRUE(app.waitFor([&] { return !panel().isSending(); }, 30000));
+        ASSERT_TRUE(app.waitFor([&] { return !message().isEmpty(); }));
+        EXPECT_EQ(message(), comment ? kMaybeSentComment : kMaybeSentPost);
+        EXPECT_EQ(panel().txtContent()->text(), typed);
+        EXPECT_TRUE(root().isShowingNewWeiboPanel());
+        EXPECT_EQ(copies(comment, typed), c.stored ? 1 : 0);
+        e2e::service().clearFaults();
+        kit::MessageCenter::defaultCenter().reset();
+
+        // Sent again: a read first; the write goes out only when the first did not land.
+        const int writesBefore = requests(c.path);
+        send();
+        ASSERT_TRUE(messageShows(comment ? kSentComment : kSentPost));
+        EXPECT_EQ(requests(c.path), writesBefore + (c.stored ? 0 : 1));
+        EXPECT_EQ(copies(comment, typed), 1);
+        EXPECT_EQ(invoker->told, comment ? 1 : 0);
+        EXPECT_FALSE(root().isShowingNewWeiboPanel());
         kit::MessageCenter::defaultCenter().reset();
     }
 }

@@ -9,6 +9,14 @@
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace enginetest;
 using Callback = QXTwitterEngineDelegate::Callback;
 
@@ -356,6 +364,85 @@ TEST_F(RequestRules, AReplyPastTheSizeCapFailsWhileItIsRead)
     const QString id = engine->getHomeTimelineSinceID(0, 1, 20);
     ASSERT_TRUE(waitUntil([&] { return delegate.finished(id); }, 30000));
     EXPECT_TRUE(delegate.namesFor(id).contains("requestSucceeded"));
+}
+
+namespace {
+
+// A server on its own thread that answers one request with a chunked body that never ends,
+// written as fast as the client takes it; it counts what it managed to write before the client
+// closed (or it gave up at `limit`, or after the client took nothing for 10 s).
+class EndlessChunkedServer {
+public:
+    explicit EndlessChunkedServer(qint64 limit) : m_limit(limit)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(m_listener, 1) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~EndlessChunkedServer()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listener);
+    }
+    quint16 port() const { return m_port; }
+    qint64 written() const { return m_written; }
+    bool done() const { return m_done; }
+
+private:
+    void serve()
+    {
+        const int client = ::accept(m_listener, nullptr, nullptr);
+        if (client >= 0) {
+            // A client that stops reading without closing ends the writing too, after a while.
+            const timeval stall{10, 0};
+            ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &stall, sizeof stall);
+            char head[4096];
+            (void)::recv(client, head, sizeof head, 0);
+            const QByteArray start = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n";
+            const QByteArray chunk = QByteArray::number(64 * 1024, 16) + "\r\n" + QByteArray(64 * 1024, 'x') + "\r\n";
+            bool open = ::send(client, start.constData(), size_t(start.size()), MSG_NOSIGNAL) > 0;
+            while (open && m_written < m_limit) {
+                const ssize_t n = ::send(client, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+                open = n > 0;
+                if (open)
+                    m_written += n;
+            }
+            ::close(client);
+        }
+        m_done = true;
+    }
+
+    qint64 m_limit;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+    std::atomic<qint64> m_written{0};
+    std::atomic<bool> m_done{false};
+};
+
+} // namespace
+
+TEST_F(RequestRules, AnEndlessChunkedReplyIsReadNoFurtherThanTheCap)
+{
+    EndlessChunkedServer endless(64 * AppConfig::maxReplyBytes);
+    ASSERT_NE(endless.port(), 0);
+    engine->setAPIDomain(QStringLiteral("127.0.0.1:%1").arg(endless.port()));
+    const QString id = engine->getHomeTimelineSinceID(0, 1, 20);
+    ASSERT_TRUE(waitUntil([&] { return delegate.finished(id); }, 60000));
+    EXPECT_EQ(delegate.namesFor(id), (QStringList{"connectionStarted", "requestFailed", "connectionFinished"}));
+    EXPECT_EQ(delegate.errors.value(0).code, kit::NetError::replyTooLargeCode);
+    ASSERT_TRUE(waitUntil([&] { return endless.done(); }, 60000));
+    // What the loopback's buffers hold besides the cap, not gigabytes.
+    EXPECT_LT(endless.written(), 2 * AppConfig::maxReplyBytes);
 }
 
 TEST_F(RequestRules, AReplyThatNeverComesTimesOut)

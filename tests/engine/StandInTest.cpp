@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace enginetest;
 
@@ -133,6 +134,35 @@ TEST_F(StandInTest, AWriteTheServiceRefusesIsAFailure)
     ASSERT_EQ(delegate.errors.size(), 1);
     EXPECT_GE(delegate.errors[0].httpStatus, 400);
     EXPECT_FALSE(delegate.errors[0].serviceCode.isEmpty());
+}
+
+TEST_F(StandInTest, ARefusedOrGarbledReadIsAFailedRead)
+{
+    const kit::OAuthToken token = login("demo@corvane.test", "demo123");
+    struct Case {
+        const char* fault;
+        bool failedRead;
+    };
+    // A cut reply is readable in part: the parsers keep what they can.
+    for (const Case c : {Case{"", false}, Case{"error", true}, Case{"garble", true}, Case{"cut", false}}) {
+        SCOPED_TRACE(c.fault);
+        if (*c.fault)
+            addFault("statuses/home_timeline.xml", c.fault);
+        QXTwitterEngine engine(&delegate, token.key(), token.secret());
+        QString id;
+        std::optional<bool> failedAtRecords;
+        delegate.onEvent = [&](const QString& line) {
+            if (line.startsWith("statuses"))
+                failedAtRecords = engine.isFailedRead(id);
+        };
+        id = engine.getHomeTimelineSinceID(0, 1, 20);
+        // Nothing has arrived yet.
+        EXPECT_FALSE(engine.isFailedRead(id));
+        ASSERT_TRUE(waitUntil([&] { return delegate.finished(id); }));
+        delegate.onEvent = nullptr;
+        ASSERT_TRUE(failedAtRecords.has_value());
+        EXPECT_EQ(*failedAtRecords, c.failedRead);
+    }
 }
 
 TEST_F(StandInTest, WritesAreSignedAndSeenByTheService)

@@ -4,16 +4,18 @@
 // next reload, a new comment reloads page 1 and empties the list only when it arrives; rows are
 // as high as their text measured; favourite confirmations and failures belong to their request.
 #include "LoadingMoreFooterView.h"
-#include "common/AppUtilMetrics.h"
 #include "detail/WeiboDetailViewController.h"
 #include "detail/WeiboReviewCell.h"
 
 #include "presentation/MessageCenter.h"
+#include "text/Font.h"
 
 #include <Clock.h>
 #include <Record.h>
 
+#include <QImage>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -90,7 +92,7 @@ TEST_F(DetailComments, PagesFollowTheirRequests)
     ASSERT_TRUE(detail->isReloading());
     detail->requestFailed(detail->pageRequest(), kit::NetError{});
     EXPECT_FALSE(detail->isReloading());
-    EXPECT_EQ(detail->pageNumber(), 1);
+    EXPECT_EQ(detail->pageNumber(), 2);
     detail->tableView()->setContentOffset(QPointF(0, 0));
     scrollToEnd();
     EXPECT_EQ(detail->pageNumber(), 2);
@@ -135,30 +137,67 @@ TEST_F(DetailComments, NewCommentDropsThePageUnderWay)
     EXPECT_EQ(detail->items().size(), 30);
 }
 
-TEST_F(DetailComments, RowsAreAsHighAsTheirTextMeasured)
+TEST_F(DetailComments, RowsAreAsHighAsTheirTextAt13Points)
 {
-    QVariantList page = comments(2);
-    QVariantMap longer = page[1].toMap();
-    longer["text"] = QString(QStringLiteral("很长的评论内容")).repeated(12);
-    page[1] = longer;
+    // Worked by hand: the system font at 13 points lays out lines 18.828125 points high, and its
+    // ideographs are 13 points wide, so a line of 380 points holds 29 of them ("路人: " takes the
+    // room of two and a half). One line: 18, two: 37.66 -> 37, three: 56.48 -> 56; 1000 points hold
+    // 53 lines: 997.9 -> 997. Each row is 53 points more.
+    ASSERT_DOUBLE_EQ(kit::Font::systemFontOfSize(13).lineHeight(), 18.828125);
+    const QString ten = QStringLiteral("山间小路旁边开满野花");
+    struct Case {
+        const char* name;
+        QString text;
+        int textHeight;
+    } const cases[] = {
+        {"one line", QStringLiteral("评论"), 18},
+        {"two lines", ten.repeated(4), 37},
+        {"three lines", ten.repeated(7), 56},
+        // "路人: " and 25 ideographs take 357.5 points, then a space; 53 letters "a" (7.3125
+        // each) take 387.6, more than a line: by character the first line takes two of them and
+        // the second the rest, where breaking between words would move the word down and need a
+        // third line.
+        {"wrapped at any character", ten.repeated(3).left(25) + QStringLiteral(" ") + QString(53, QLatin1Char('a')),
+         37},
+        {"at most a thousand points", ten.repeated(200), 997},
+    };
+    QVariantList page = comments(int(std::size(cases)));
+    for (int row = 0; row < page.size(); ++row) {
+        QVariantMap comment = page[row].toMap();
+        comment["text"] = cases[row].text;
+        page[row] = comment;
+    }
     pageArrives(page);
     kit::TableView& table = *detail->tableView();
-    for (int row = 0; row < 2; ++row) {
-        SCOPED_TRACE(row);
-        const QVariantMap comment = detail->items().at(row).toMap();
-        const QString text = WeiboReviewCell::rowText(comment);
-        const int t = int(AppUtil::rowTextHeight(text, 380));
+    for (int row = 0; row < page.size(); ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE(c.name);
+        const int t = c.textHeight;
         EXPECT_EQ(detail->heightForRowAtIndexPath(table, kit::IndexPath{0, row}), t + 53);
         EXPECT_EQ(kit::str(detail->items().at(row).toMap(), "contentTextHeight"), QString::number(t));
         auto cell =
             std::dynamic_pointer_cast<WeiboReviewCell>(detail->cellForRowAtIndexPath(table, kit::IndexPath{0, row}));
         ASSERT_TRUE(cell);
-        EXPECT_EQ(cell->shownText(), text);
+        EXPECT_EQ(cell->shownText(), QStringLiteral("路人: ") + c.text);
         EXPECT_EQ(cell->viewWithTag(WeiboReviewCell::TextTag)->frame(), QRectF(70, 10, 380, t));
+        EXPECT_EQ(cell->timeLabel()->frame(), QRectF(70, t + 32, 380, 13));
         EXPECT_EQ(cell->replyButton()->frame(), QRectF(398, t + 12, 54, 30));
     }
-    EXPECT_GT(kit::intValue(kit::str(detail->items().at(1).toMap(), "contentTextHeight")),
-              kit::intValue(kit::str(detail->items().at(0).toMap(), "contentTextHeight")));
+
+    // Drawn at 13 points: one line's ideographs are about 12 pixels high (at 18 points, 16).
+    auto cell = std::dynamic_pointer_cast<WeiboReviewCell>(detail->cellForRowAtIndexPath(table, kit::IndexPath{0, 0}));
+    const kit::ViewPtr text = cell->viewWithTag(WeiboReviewCell::TextTag);
+    ASSERT_TRUE(text->updateContentImage());
+    const QImage& drawn = *text->contentImage();
+    int top = drawn.height(), bottom = -1;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qAlpha(drawn.pixel(x, y)) > 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GE(bottom - top + 1, 10);
+    EXPECT_LE(bottom - top + 1, 14);
 }
 
 TEST_F(DetailComments, FavouriteRepliesBelongToTheirRequests)

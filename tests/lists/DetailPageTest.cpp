@@ -41,6 +41,8 @@ TEST(DetailPage, TextIsEscapedThenLinkedInOnePass)
         {"topic with markup characters", QStringLiteral("#<b>#"),
          QStringLiteral("<a href='http://site.test/k/%3Cb%3E'>#&lt;b&gt;#</a>")},
         {"a format marker is text", QStringLiteral("100%@ %1 %%"), QStringLiteral("100%@ %1 %%")},
+        {"emoticons as the standard emoji the rows draw", QStringLiteral("[哈哈][GOOD] [心]"),
+         QString::fromUcs4(U"\U0001F604\U0001F44D \u2764\uFE0F")},
         // clang-format on
     };
     for (const Case& c : cases) {

@@ -9,14 +9,17 @@
 
 #include "images/Image.h"
 #include "images/PhotoAlbum.h"
+#include "images/WebImageManager.h"
 #include "presentation/MessageCenter.h"
 
 #include <Clock.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPointer>
 #include <QTcpSocket>
@@ -45,6 +48,12 @@ public:
                                 QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
                   socket->write(body.left(body.size() / 2));
                   m_held = socket;
+              } else if (path.startsWith("/sized/")) {
+                  // The picture followed by zero bytes, `n` bytes in all.
+                  const QByteArray body = picture();
+                  const qsizetype size = path.mid(7).toLongLong();
+                  testsupport::LoopbackHttpServer::reply(socket, "200 OK", "image/png",
+                                                         body + QByteArray(size - body.size(), '\0'));
               } else if (path == "/text") {
                   testsupport::LoopbackHttpServer::reply(socket, "200 OK", "text/plain", "no picture here");
               } else {
@@ -194,4 +203,40 @@ TEST_F(PictureViewer, FailedDownloadsKeepThePlaceholder)
     EXPECT_EQ(server.requests(), before);
 }
 
+TEST_F(PictureViewer, APictureOfMoreThanTenMegabytesIsNotShown)
+{
+    const qint64 limit = kit::WebImageManager::kMaxDownloadBytes;
+    ASSERT_EQ(limit, 10 * 1024 * 1024);
+    for (const qint64 size : {limit, limit + 1}) {
+        SCOPED_TRACE(size);
+        auto viewer = open(server.url(QByteArray("/sized/" + QByteArray::number(size)).constData()));
+        time.clock.advance(0.1);
+        ASSERT_TRUE(waitFor([&] { return !viewer->isDownloading(); }));
+        EXPECT_EQ(viewer->hasPicture(), size <= limit);
+    }
+}
+
 } // namespace
+
+TEST_F(PictureViewer, ASavedPictureNeverTakesOverANameThatIsTaken)
+{
+    // Names the look before the commit cannot see: links to files that are not there (yet). The
+    // saving of the next seconds finds every plain name of them taken.
+    const QString album = kit::PhotoAlbum::folder(true);
+    ASSERT_FALSE(album.isEmpty());
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList taken;
+    for (int second = 0; second < 3; ++second) {
+        const QString name = now.addSecs(second).toString(QStringLiteral("yyyyMMdd-HHmmss")) + ".png";
+        ASSERT_TRUE(QFile::link(pictures + "/elsewhere-" + name, album + "/" + name));
+        taken << album + "/" + name;
+    }
+    const QString path = kit::PhotoAlbum::savePicture(picture(), QStringLiteral("png"));
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_FALSE(taken.contains(path)) << path.toStdString();
+    for (const QString& link : taken)
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString() << " was replaced";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), picture());
+}

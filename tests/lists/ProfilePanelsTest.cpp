@@ -1,17 +1,24 @@
 // The profile family with the engine's replies handed in directly (nothing is delivered from the
 // network while the test does not run the event loop): the header each panel builds, the
 // display 0.2 s after creation on a timer that dies with the panel, posts pages and their counts,
-// the next page of an empty list, follow replies and failures, cells left without a delegate when
-// the panel goes, and the user row.
+// the next page of an empty list, follow replies and failures, a failed lookup, the re-tap rule,
+// the follows feeding the at-user store, cells left without a delegate when the panel goes, and
+// the user row.
 #include "LoadingMoreFooterView.h"
 #include "cells/WeiboCell.h"
+#include "core/AppUtil.h"
+#include "core/AppVars.h"
+#include "core/WeiboData.h"
+#include "detail/WeiboDetailViewController.h"
 #include "people/ProfileUsersViewController.h"
 #include "people/ProfileWeiboViewController.h"
 #include "people/UserCell.h"
+#include "shell/StackScrollViewController.h"
 
 #include "images/Image.h"
 #include "images/ImageView.h"
 #include "text/Label.h"
+#include "views/Window.h"
 
 #include <Clock.h>
 #include <Record.h>
@@ -280,6 +287,131 @@ TEST_F(ProfilePanels, UserListsPageByWhatArrived)
     scrollToEnd(*fans);
     for (const QUrl& url : newRequests(*fans, before))
         EXPECT_EQ(QUrlQuery(url).queryItemValue("cursor"), "27");
+}
+
+TEST_F(ProfilePanels, APageBelowAPostWithoutANumericIdIsTheFirstPageAgain)
+{
+    auto profile = shown(std::make_shared<ProfileWeiboViewController>(kUser));
+    QVariantList page = posts(20, 900);
+    QVariantMap last = page.last().toMap();
+    last["id"] = "";
+    page.last() = last;
+    pageArrives(*profile, page);
+    const QStringList before = profile->engine()->connectionIdentifiers();
+    scrollToEnd(*profile);
+    ASSERT_TRUE(profile->isReloading());
+    for (const QUrl& url : newRequests(*profile, before)) {
+        if (url.path().contains("user_timeline")) {
+            EXPECT_FALSE(QUrlQuery(url).hasQueryItem("max_id")) << url.toString().toStdString();
+        }
+    }
+    // The service answers page 1 again: it replaces the list rather than repeating its posts.
+    pageArrives(*profile, page);
+    EXPECT_EQ(profile->items().size(), 20);
+}
+
+TEST_F(ProfilePanels, AFailedLookupShowsNothingOfTheUserAndIsAskedAgainAtTheNextDrag)
+{
+    auto profile = ProfileWeiboViewController::withNickname(QStringLiteral("%E6%97%85%E8%A1%8C%E5%AE%B6"));
+    profile->view()->setFrame(QRectF(0, 0, 477, 733));
+    const QString lookup = profile->lookupRequest();
+    ASSERT_FALSE(lookup.isEmpty());
+    // Nothing half-built while the record is on its way: no header, no operate button.
+    EXPECT_TRUE(profile->headerView()->isHidden());
+    EXPECT_TRUE(profile->failureNote()->isHidden());
+
+    profile->requestFailed(lookup, kit::NetError{});
+    profile->connectionFinished(lookup);
+    EXPECT_TRUE(profile->headerView()->isHidden());
+    EXPECT_FALSE(profile->failureNote()->isHidden());
+    EXPECT_EQ(profile->failureNote()->text(), AppUtil::networkFailedMessage());
+    // The stack title bar's label.
+    EXPECT_EQ(std::dynamic_pointer_cast<kit::Label>(profile->view()->viewWithTag(20110927))->text(), "旅行家的微博");
+
+    profile->scrollViewDidEndDragging(*profile->tableView(), false);
+    const QString again = profile->lookupRequest();
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_NE(again, lookup);
+    profile->userInfoReceived({kUser}, again);
+    EXPECT_FALSE(profile->headerView()->isHidden());
+    EXPECT_TRUE(profile->failureNote()->isHidden());
+    EXPECT_TRUE(profile->isReloading());
+}
+
+TEST_F(ProfilePanels, AFailedPageKeepsTheListShowsTheNoteAndIsAskedAgainAtTheNextDrag)
+{
+    auto fans = shown(std::make_shared<ProfileFansViewController>(kUser));
+    pageArrives(*fans, users(20, 0));
+    scrollToEnd(*fans);
+    ASSERT_TRUE(fans->isReloading());
+    fans->requestFailed(fans->pager().pageRequest(), kit::NetError{});
+    EXPECT_EQ(fans->items().size(), 20);
+    EXPECT_FALSE(fans->failureNote()->isHidden());
+    EXPECT_FALSE(fans->isReloading());
+
+    const QStringList before = fans->engine()->connectionIdentifiers();
+    fans->scrollViewDidEndDragging(*fans->tableView(), false);
+    ASSERT_TRUE(fans->isReloading());
+    for (const QUrl& url : newRequests(*fans, before))
+        EXPECT_EQ(QUrlQuery(url).queryItemValue("cursor"), "20");
+    pageArrives(*fans, users(5, 20));
+    EXPECT_EQ(fans->items().size(), 25);
+    EXPECT_TRUE(fans->failureNote()->isHidden());
+}
+
+TEST_F(ProfilePanels, OnlyTheFollowsFeedTheAtUserStoreFromTheLastUserOfThePageToTheFirst)
+{
+    AppVars::standardVars()->setUserInfo({{"id", "7100000001"}});
+    WeiboData* store = WeiboData::standardInstance();
+    ASSERT_TRUE(store);
+    // The store keeps the first record it is given for an id: which of two namesakes stays says
+    // in which order the page went in.
+    const auto page = [](const QString& id) {
+        return QVariantList{QVariantMap{{"id", id}, {"screen_name", "先"}},
+                            QVariantMap{{"id", id}, {"screen_name", "后"}}};
+    };
+    const auto storedName = [&](const QString& id) {
+        for (const QVariant& user : store->getAtCacheUsers())
+            if (user.toMap().value("uid") == id)
+                return user.toMap().value("nick").toString();
+        return QString();
+    };
+    auto follows = shown(std::make_shared<ProfileFollowsViewController>(kUser));
+    pageArrives(*follows, page("7100000101"));
+    EXPECT_EQ(storedName("7100000101"), "后");
+    auto fans = shown(std::make_shared<ProfileFansViewController>(kUser));
+    pageArrives(*fans, page("7100000102"));
+    EXPECT_EQ(storedName("7100000102"), "");
+    AppVars::standardVars()->setUserInfo({});
+}
+
+TEST_F(ProfilePanels, TheProfileReopensItsLastRowOnlyWhenItIsAloneInTheContainer)
+{
+    auto window = std::make_shared<kit::Window>();
+    auto stack = std::make_shared<StackScrollViewController>();
+    stack->view()->setFrame(QRectF(292, 0, 732, 768));
+    window->addSubview(stack->view());
+    AppVars::standardVars()->setStackScrollViewController(stack);
+    auto profile = std::make_shared<ProfileWeiboViewController>(kUser);
+    stack->addViewInSlider(profile, nullptr, true);
+    time.clock.advance(0.21);
+    pageArrives(*profile, posts(5, 900));
+    const auto tap = [&](int row) {
+        profile->didSelectRowAtIndexPath(*profile->tableView(), kit::IndexPath{0, row});
+        return stack->viewControllersStack().size() > 1 &&
+               std::dynamic_pointer_cast<WeiboDetailViewController>(stack->viewControllersStack().back());
+    };
+    ASSERT_TRUE(tap(2));
+    // With its detail to the right, the same row opens nothing...
+    const kit::ViewControllerPtr detail = stack->viewControllersStack().back();
+    tap(2);
+    EXPECT_EQ(stack->viewControllersStack().back(), detail);
+    // ...and alone again, it opens the detail anew.
+    stack->removeViewInSliderFromController(detail.get());
+    ASSERT_EQ(stack->viewControllersStack().size(), 1u);
+    EXPECT_TRUE(tap(2));
+    EXPECT_NE(stack->viewControllersStack().back(), detail);
+    AppVars::standardVars()->setStackScrollViewController(nullptr);
 }
 
 TEST(UserCellTest, InitialTextsThenTheRecordAndReuse)

@@ -9,13 +9,16 @@
 #include "settings/EditProfileViewController.h"
 #include "settings/SettingsViewController.h"
 
+#include "SmallDisk.h"
 #include "controls/TextField.h"
 #include "presentation/LoadingView.h"
 #include "presentation/MessageCenter.h"
 #include "presentation/NavigationController.h"
 #include "views/Window.h"
+
 #include <Clock.h>
 #include <CredentialStore.h>
+#include <Folders.h>
 #include <NotificationCenter.h>
 #include <Record.h>
 
@@ -372,6 +375,30 @@ TEST_F(Settings, RemovingTheCurrentAccountHandsOverToTheNewestOrLogsOut)
     EXPECT_FALSE(kit::CredentialStore::item(QStringLiteral("accessTokenKey")).has_value());
     settle();
     EXPECT_FALSE(sheetShown());
+}
+
+TEST_F(Settings, RemovingAnAccountOnAFullDiskKeepsItAndSaysSo)
+{
+    if (!testsupport::inPrivateMounts())
+        return testsupport::rerunInPrivateMounts();
+    testsupport::SmallDisk disk(kit::Folders::documents());
+    if (!disk.isMounted())
+        return;
+    signedInWith({kFriend}); // list: friend, demo
+    openSettings();
+    disk.fill();
+    navigation->pushViewController(std::make_shared<EditProfileViewController>(kDemo), false);
+    top<EditProfileViewController>()->removeAccount();
+
+    EXPECT_EQ(message(), Accounts::notRemovedMessage());
+    EXPECT_EQ(notifications, 0);
+    EXPECT_EQ(AppVars::standardVars()->userInfo(), kDemo) << "the removal that was not stored took effect";
+    EXPECT_EQ(Accounts::list()->getItems().size(), 2);
+    EXPECT_TRUE(kit::CredentialStore::item(credentialOf(kDemo)).has_value());
+    settle();
+    EXPECT_TRUE(sheetShown());
+    EXPECT_TRUE(top<EditProfileViewController>());
+    disk.unfill();
 }
 
 TEST_F(Settings, AnEmptyAccountsListLogsOutAsTheSheetOpens)

@@ -132,11 +132,22 @@ TEST_F(TimelinePanel, AnEmptyReplyEndsTheListAndAnEmptyFirstPageEmptiesIt)
     EXPECT_FALSE(home->tableView()->tableFooterView());
 }
 
-TEST_F(TimelinePanel, NextPageOfAnEmptyListAsksForTheFirstPage)
+TEST_F(TimelinePanel, NextPageOfAnEmptyListIsTheFirstPageUnlessThatCameEmpty)
 {
-    reply(*home, home->pageRequest(), QVariantList());
+    // The first page failed: the bottom asks for it again.
+    const QString failed = home->pageRequest();
+    home->requestFailed(failed, kit::NetError{});
+    home->connectionFinished(failed);
     home->ptrLoadMore();
     EXPECT_TRUE(home->isLoadingFirstPage());
+    EXPECT_NE(home->pageRequest(), failed);
+    reply(*home, home->pageRequest(), QVariantList());
+    EXPECT_TRUE(home->items().isEmpty());
+    // It came empty: nothing more is asked until the next pull.
+    home->ptrLoadMore();
+    EXPECT_TRUE(home->pageRequest().isEmpty());
+    EXPECT_FALSE(home->isReloading());
+    home->ptrReloadTableViewDataSource();
     reply(*home, home->pageRequest(), page(50, 20));
     EXPECT_EQ(home->items().size(), 20);
 }
@@ -284,7 +295,7 @@ TEST_F(TimelinePanel, ACellThatOutlivesItsPanelCallsNothing)
     }
 }
 
-TEST(FavouritesPanel, PagesByNumberAndDoesNotAskAFailedPageAgain)
+TEST(FavouritesPanel, PagesByNumberAndAsksAFailedPageAgain)
 {
     kit::ScopedManualClock time;
     auto window = std::make_shared<kit::Window>();
@@ -297,7 +308,7 @@ TEST(FavouritesPanel, PagesByNumberAndDoesNotAskAFailedPageAgain)
     EXPECT_EQ(favourites->pageNo(), 2);
     favourites->requestFailed(favourites->pageRequest(), kit::NetError{});
     favourites->ptrLoadMore();
-    EXPECT_EQ(favourites->pageNo(), 3);
+    EXPECT_EQ(favourites->pageNo(), 2);
     favourites->requestSucceeded(favourites->pageRequest());
     favourites->statusesReceived(page(30, 20), 0);
     EXPECT_EQ(favourites->items().size(), 40);

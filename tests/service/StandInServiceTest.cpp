@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace servicetest;
 
 namespace {
@@ -288,6 +291,118 @@ TEST(StandInServiceLimits, ARequestWhoseHeadDoesNotCompleteIsClosed)
     idle.write("GET /control/health HTTP/1.1\r\n" + host + "\r\n");
     ASSERT_TRUE(idle.waitForReadyRead(5000));
     EXPECT_TRUE(idle.readAll().startsWith("HTTP/1.1 200"));
+}
+
+// Whether the server closes `socket` within `ms`, reading (and dropping) what it answers.
+bool closedWithin(QTcpSocket& socket, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms && socket.state() == QAbstractSocket::ConnectedState) {
+        socket.waitForReadyRead(20);
+        socket.readAll();
+    }
+    return socket.state() != QAbstractSocket::ConnectedState;
+}
+
+QByteArray answerTo(QTcpSocket& socket, const QByteArray& request)
+{
+    socket.write(request);
+    QByteArray answer;
+    while (!answer.endsWith("ok\n") && socket.waitForReadyRead(5000))
+        answer += socket.readAll();
+    return answer;
+}
+
+TEST(StandInServiceLimits, StalledBodiesIdleConnectionsAndBareLineFeedHeads)
+{
+    StandInProcess service;
+    ASSERT_TRUE(service.start({"--head-timeout-ms", "300", "--body-timeout-ms", "300", "--idle-timeout-ms", "1500"}))
+        << service.errorText().toStdString();
+    const QByteArray host = "Host: " + service.apiHost().toUtf8() + "\r\n";
+    const QByteArray post = "POST /control/faults HTTP/1.1\r\n" + host +
+                            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 1000\r\n\r\n";
+
+    // A body that stops, or comes a byte at a time, is cut once its time is up.
+    struct Case {
+        const char* what;
+        int bytesPerStep;
+        int stepMs;
+    };
+    for (const Case& c : {Case{"stops after ten bytes", 10, 60000}, Case{"a byte every 50 ms", 1, 50}}) {
+        SCOPED_TRACE(c.what);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, service.port());
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(post);
+        QElapsedTimer clock;
+        clock.start();
+        while (socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < 5000) {
+            socket.write(QByteArray(c.bytesPerStep, 'x'));
+            socket.flush();
+            closedWithin(socket, c.stepMs);
+        }
+        EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState)
+            << "the body was waited for " << clock.elapsed() << " ms";
+    }
+
+    // A head whose lines end in a bare line feed is complete; the connection serves the next one.
+    QTcpSocket bare;
+    bare.connectToHost(QHostAddress::LocalHost, service.port());
+    ASSERT_TRUE(bare.waitForConnected(5000));
+    const QByteArray bareHead = "GET /control/health HTTP/1.1\nHost: " + service.apiHost().toUtf8() + "\n\n";
+    EXPECT_TRUE(answerTo(bare, bareHead).startsWith("HTTP/1.1 200"));
+    EXPECT_FALSE(closedWithin(bare, 700)) << "closed after the head time-out";
+    EXPECT_TRUE(answerTo(bare, bareHead).startsWith("HTTP/1.1 200"));
+
+    // Silent between requests, or from the start once TLS is up: closed after the idle time.
+    EXPECT_TRUE(closedWithin(bare, 5000)) << "an idle keep-alive connection stayed open";
+    QSslSocket silent;
+    silent.setSslConfiguration(service.sslConfiguration());
+    silent.connectToHostEncrypted(QStringLiteral("127.0.0.1"), service.port());
+    ASSERT_TRUE(silent.waitForEncrypted(10000));
+    EXPECT_TRUE(closedWithin(silent, 5000)) << "a silent TLS connection stayed open";
+
+    // The log, complete once the stand-in has stopped, says why the bodies were cut.
+    ASSERT_TRUE(service.stop());
+    EXPECT_EQ(service.output().count("POST http /control/faults -> closed, request body not complete"), 2)
+        << service.output().right(600).constData();
+}
+
+TEST(StandInServiceLimits, OpenRequestsHoldAtMostFourLargestBodiesTogether)
+{
+    StandInProcess service;
+    ASSERT_TRUE(service.start()) << service.errorText().toStdString();
+    const QByteArray host = "Host: " + service.apiHost().toUtf8() + "\r\n";
+    const auto announce = [&](QTcpSocket& socket, qint64 length) {
+        socket.connectToHost(QHostAddress::LocalHost, service.port());
+        EXPECT_TRUE(socket.waitForConnected(5000));
+        socket.write("POST /statuses/upload.xml HTTP/1.1\r\n" + host +
+                     "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: " + QByteArray::number(length) +
+                     "\r\n\r\n--x\r\n");
+        socket.flush();
+    };
+    const qint64 largest = 11 * 1024 * 1024;
+    QTcpSocket held[4];
+    for (QTcpSocket& socket : held)
+        announce(socket, largest);
+    for (QTcpSocket& socket : held)
+        EXPECT_FALSE(closedWithin(socket, 100));
+
+    // One more body, however small, waits for room: refused at once.
+    QTcpSocket fifth;
+    announce(fifth, 1024);
+    ASSERT_TRUE(fifth.waitForReadyRead(5000));
+    EXPECT_TRUE(fifth.readAll().startsWith("HTTP/1.1 503"));
+
+    // Once one of them has gone, there is room again.
+    held[0].abort();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const RawExchange small = exchange(service, false,
+                                       "POST /control/faults/clear HTTP/1.1\r\n" + host +
+                                           "Connection: close\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                                           "Content-Length: 3\r\n\r\nx=1");
+    EXPECT_EQ(small.status(), 200) << small.received.left(200).constData();
 }
 
 TEST_F(StandInServiceTest, APostAppearsInTheHomeTimelineOfAFollower)
@@ -560,13 +675,47 @@ TEST_F(StandInServiceTest, ChannelsCarryTokensOfTheirAccounts)
         EXPECT_FALSE(statusIds(home).isEmpty()) << item->value("title").toStdString();
     }
 
-    // Everybody who lists the channels holds their token pairs: they read, they never write.
+    // Everybody who lists the channels holds their token pairs: they read what a channel shows,
+    // the account's home timeline and the counts of its posts, and nothing else.
     StandInClient channel(*service);
     channel.setToken({items[0]->value("access_token_key"), items[0]->value("access_token_secret")});
-    const auto ownLatest = [&] { return statusIds(channel.get("statuses/user_timeline.xml", {{"count", "1"}})); };
+    auto account = signedIn("travel@corvane.test", "travel123"); // the first channel's account
+    ASSERT_EQ(statusIds(account->get("statuses/home_timeline.xml", {{"count", "5"}})),
+              statusIds(channel.get("statuses/home_timeline.xml", {{"count", "5"}})));
+    const auto ownLatest = [&] { return statusIds(account->get("statuses/user_timeline.xml", {{"count", "1"}})); };
     const QStringList latestBefore = ownLatest();
     const QString someonesPost = statusIds(channel.get("statuses/home_timeline.xml", {{"count", "1"}})).value(0);
     ASSERT_FALSE(someonesPost.isEmpty());
+    EXPECT_EQ(channel.get("statuses/counts.xml", {{"ids", someonesPost + ","}}).status, 200);
+    auto friendClient = signedIn(kFriendLogin, kFriendPassword);
+    ASSERT_EQ(
+        friendClient->post("statuses/comment.xml", {{"id", latestBefore.value(0)}, {"comment", "给频道账号的评论"}})
+            .status,
+        200);
+    const auto unread = [&] {
+        return parseXml(account->get("statuses/unread.xml", {{"source", kConsumerKey}}).body).value("comments");
+    };
+    const QString unreadBefore = unread();
+    ASSERT_NE(unreadBefore.toInt(), 0);
+    const struct {
+        QString path;
+        Params query;
+    } reads[] = {
+        {"statuses/reset_count.xml", {{"type", "1"}}},
+        {"statuses/unread.xml", {{"source", kConsumerKey}}},
+        {"statuses/mentions.xml", {}},
+        {"statuses/comments_to_me.xml", {}},
+        {"direct_messages/userlist.xml", {{"cursor", "0"}}},
+        {"statuses/user_timeline.xml", {}},
+        {"favorites.xml", {}},
+        {"account/verify_credentials.xml", {}},
+    };
+    for (const auto& read : reads) {
+        const Reply refused = channel.get(read.path, read.query);
+        EXPECT_EQ(refused.status, 403) << read.path.toStdString() << ": " << refused.body.constData();
+        EXPECT_EQ(parseXml(refused.body).value("error_code"), "3013") << read.path.toStdString();
+    }
+    EXPECT_EQ(unread(), unreadBefore) << "the channel's pair reset the account's unread counts";
     const struct {
         QString path;
         Params form;

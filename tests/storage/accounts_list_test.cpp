@@ -1,5 +1,7 @@
 #include "CredentialStore.h"
+#include "Folders.h"
 #include "PropertyList.h"
+#include "SmallDisk.h"
 #include "TempHome.h"
 #include "core/CacheManager.h"
 
@@ -135,4 +137,31 @@ TEST_F(AccountsList, TheFileIsAPlistArrayForAnIndependentReader)
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
               QStringLiteral("1000000003:friend:['id', 'info'],1000000002:演示用户:['id', 'info']"));
+}
+
+TEST_F(AccountsList, ARemovalOnAFullDiskFailsAndTheAccountStaysListedAndStored)
+{
+    if (!testsupport::inPrivateMounts())
+        return testsupport::rerunInPrivateMounts();
+    testsupport::SmallDisk disk(kit::Folders::documents());
+    if (!disk.isMounted())
+        return;
+    CacheManager* m = CacheManager::getManager("WEIBO_ACCOUNTS");
+    ASSERT_TRUE(m->addItem(account("1000000002", QStringLiteral("演示用户"), "k2", "s2")));
+    ASSERT_TRUE(m->addItem(account("1000000003", "friend", "k3", "s3")));
+    QFile file(m->filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    file.close();
+    disk.fill();
+
+    EXPECT_FALSE(m->deleteItem("1000000003")) << "a removal the disk refused reported success";
+    EXPECT_EQ(ids(m->getItems()), (QStringList{"1000000003", "1000000002"}));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), stored);
+    file.close();
+    m = restarted();
+    ASSERT_EQ(ids(m->getItems()), (QStringList{"1000000003", "1000000002"}));
+    EXPECT_EQ(m->getItems().first().toMap().value("accessTokenKey").toString(), "k3")
+        << "the token pair went although the account stayed";
 }

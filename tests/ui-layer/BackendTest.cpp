@@ -7,12 +7,15 @@
 #include "controls/Button.h"
 #include "images/Image.h"
 #include "lists/ScrollView.h"
+#include "lists/TableViewCell.h"
+#include "text/Label.h"
 #include "views/Painter.h"
 #include "views/ViewController.h"
 #include "views/Window.h"
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPushButton>
@@ -292,6 +295,81 @@ TEST(Backend, AScrolledListIsMovedInTheBackingStoreAndShowsWhatAFullRedrawShows)
     s.root->view()->insertSubviewAtIndex(qt::makeWidgetView(widget, {120, 80, 200, 200}), 0);
     s.host->paintFrame();
     scrollThrough("over a native widget");
+}
+
+// Rows of `image` within `area` (window points) that hold a pixel darker than `level` on white.
+std::vector<int> inkRows(const QImage& image, const QRect& area, int level = 160)
+{
+    std::vector<int> rows;
+    const double ratio = image.devicePixelRatio();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(QPoint(int(x * ratio), int(y * ratio)))) < level) {
+                rows.push_back(y);
+                break;
+            }
+    return rows;
+}
+
+TEST(Backend, ALabelsLineHigherThanItsFrameIsDrawnWholeUnlessAnAncestorClips)
+{
+    Scene s;
+    s.root->view()->setBackgroundColor(Color(Qt::white));
+    auto panel = std::make_shared<View>(QRectF(0, 0, 600, 400));
+    panel->setBackgroundColor(Color(Qt::white));
+    s.root->view()->addSubview(panel);
+    // A user row's name: bold 16 in a 16-point frame. Its line is 23 points high, centred on the
+    // frame, so the "y" and the underscore reach below the frame's bottom at 116.
+    auto name = std::make_shared<Label>(QRectF(20, 100, 400, 16));
+    name->setBackgroundColor(Color::clearColor());
+    name->setFont(Font::boldSystemFontOfSize(16));
+    name->setText(QStringLiteral("旅行日记_小舟 Lily"));
+    panel->addSubview(name);
+    ASSERT_GT(name->font().lineHeight(), 22);
+
+    const QRect below(20, 116, 400, 6);
+    const QImage shot = s.host->grabImage();
+    QDir().mkpath(QStringLiteral(CORVANE_BINARY_DIR "/artifacts"));
+    shot.save(QStringLiteral(CORVANE_BINARY_DIR "/artifacts/label-line-beyond-frame.png"));
+    EXPECT_GE(inkRows(shot, below).size(), 2u) << "descender and underscore below the frame";
+    const auto inside = inkRows(s.host->grabImage(), QRect(20, 100, 400, 16));
+    EXPECT_GE(inside.size(), 14u);
+
+    // An ancestor that clips still clips.
+    panel->setClipsToBounds(true);
+    panel->setFrame(QRectF(0, 0, 600, 116));
+    EXPECT_TRUE(inkRows(s.host->grabImage(), below).empty());
+}
+
+TEST(Backend, ASubtitleRowShowsBothLinesInsideTheRow)
+{
+    Scene s;
+    s.root->view()->setBackgroundColor(Color(Qt::white));
+    // The settings' current account: a 44-point row, the next row's opaque background below it.
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, QStringLiteral("c"));
+    cell->setFrame(QRectF(0, 100, 500, 44));
+    cell->textLabel()->setText(QStringLiteral("小伙伴阿明"));
+    cell->detailTextLabel()->setText(QStringLiteral("(当前登录帐号)"));
+    s.root->view()->addSubview(cell);
+    auto next = std::make_shared<View>(QRectF(0, 144, 500, 44));
+    next->setBackgroundColor(Color(Qt::white));
+    s.root->view()->addSubview(next);
+    cell->layoutIfNeeded();
+
+    const QImage shot = s.host->grabImage();
+    next->removeFromSuperview();
+    const QImage uncovered = s.host->grabImage();
+    // The detail line (grey text) is drawn whole: nothing of it lies under the next row, and it
+    // stays clear of the row's last point, where a separator goes.
+    const QRect detail(0, 124, 500, 30);
+    const auto rows = inkRows(uncovered, detail, 200);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_LT(rows.back(), 143);
+    EXPECT_EQ(inkRows(shot, detail, 200), rows);
+    // Both lines show, the name above the detail.
+    const auto all = inkRows(shot, QRect(0, 100, 500, 44), 200);
+    EXPECT_GE(all.size(), 24u);
+    EXPECT_LT(all.front(), 110);
 }
 
 // A view that counts how often its content is drawn.

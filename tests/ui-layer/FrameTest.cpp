@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -338,6 +339,34 @@ TEST(ScrollDamage, WhereACopyWouldShowSomethingWrongTheListIsPaintedAgain)
             EXPECT_TRUE(damage[size_t(f.window->scene().entry(f.list.get())->layer)].contains(f.list->frame().toRect()))
                 << c.what;
     }
+}
+
+// (QRegion::contains is true for any overlap.)
+bool covers(const QRegion& region, const QRect& rect) { return (QRegion(rect) - region).isEmpty(); }
+
+TEST(Frames, ALabelsLineBeyondItsFrameIsRepaintedWholeAndCoversOnlyTheFrame)
+{
+    Frames f;
+    Window& window = *f.window;
+    auto name = std::make_shared<Label>(QRectF(20, 100, 400, 16));
+    name->setFont(Font::boldSystemFontOfSize(16));
+    name->setText(QStringLiteral("Lily"));
+    window.addSubview(name);
+    window.prepareFrame();
+    name->setText(QStringLiteral("Lucy"));
+    const std::vector<QRegion> damage = window.prepareFrame();
+    ASSERT_FALSE(damage.empty());
+    // The whole line, above and below the frame, is painted again.
+    const int over = int(std::ceil((name->font().lineHeight() - 16) / 2));
+    EXPECT_TRUE(covers(damage[0], QRect(20, 100 - over, 400, 16 + 2 * over)));
+    // Its opaque background covers only its frame: what lies under its line above the frame is
+    // still painted.
+    auto under = std::make_shared<View>(QRectF(20, 90, 400, 40));
+    under->setBackgroundColor(Color(Qt::blue));
+    window.insertSubviewBelow(under, name.get());
+    window.prepareFrame();
+    under->setBackgroundColor(Color(Qt::green));
+    EXPECT_TRUE(covers(window.prepareFrame()[0], QRect(20, 100 - over, 400, over)));
 }
 
 } // namespace

@@ -106,6 +106,47 @@ TEST_F(TextTest, RememberedSizesAreTheOnesEachLayoutGivesAndTheMemoryIsBounded)
     EXPECT_EQ(sizeWithFont(text, ways[0].font, QSizeF(ways[0].width, ways[0].height), ways[0].mode), fresh[0]);
 }
 
+TEST_F(TextTest, MeasuredTextIsDrawnFromTheLinesItWasMeasuredWith)
+{
+    const Font f = Font::systemFontOfSize(16);
+    const QString text = QString::fromUtf8("保留排好的行 kept lines, 测试 ").repeated(8);
+    auto draw = [&](const QRectF& box, LineBreakMode mode) {
+        QImage image(320, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter qp(&image);
+        Painter p(qp);
+        drawInRect(text, p, box, f, mode);
+        return image;
+    };
+    struct Case {
+        const char* name;
+        QRectF box;
+        LineBreakMode mode;
+    } const cases[] = {
+        {"the measured box", QRectF(0, 0, 300, 1000), LineBreakMode::WordWrap},
+        {"two of its lines, the last truncated", QRectF(0, 0, 300, 2.5 * f.lineHeight()),
+         LineBreakMode::TailTruncation},
+        {"one line, truncated", QRectF(0, 0, 300, f.lineHeight()), LineBreakMode::TailTruncation},
+        {"by character", QRectF(0, 0, 300, 1000), LineBreakMode::CharacterWrap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeasureCache::clear();
+        const QImage fresh = draw(c.box, c.mode);
+        MeasureCache::clear();
+        const QSizeF measured = sizeWithFont(text, f, QSizeF(300, 1000), c.mode);
+        const int layouts = MeasureCache::layoutCount();
+        EXPECT_EQ(draw(c.box, c.mode), fresh) << "drawn from the kept lines as from its own";
+        if (c.box.height() >= measured.height()) {
+            EXPECT_EQ(MeasureCache::layoutCount(), layouts) << "no second layout of the text";
+        }
+    }
+    // Bounded.
+    for (int i = 0; i < MeasureCache::kLayoutCapacity + 50; ++i)
+        sizeWithFont(QString::number(i), f, QSizeF(200, 1000), LineBreakMode::WordWrap);
+    EXPECT_EQ(MeasureCache::layoutCount(), MeasureCache::kLayoutCapacity);
+}
+
 TEST_F(TextTest, DrawnTextTakesTheMeasuredHeight)
 {
     const Font f = Font::systemFontOfSize(16);

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -392,6 +393,45 @@ TEST_F(Detail, ACommentWrittenFromTheDetailShowsInItsList)
         return detail->items().size() == 1 && !detail->isReloading();
     }));
     EXPECT_EQ(kit::str(detail->items().first().toMap(), QStringLiteral("text")), QStringLiteral("从详情写的评论"));
+}
+
+TEST_F(Detail, EmoticonsShowAsTheColourEmojiOfTheRows)
+{
+    auto home = homeWithNewPost(
+        QStringLiteral("[哈哈][爱你][心][good][太阳] 表情 %1").arg(QDateTime::currentMSecsSinceEpoch()), false);
+    ASSERT_TRUE(home);
+    auto detail = openFirstRow(*home);
+    ASSERT_TRUE(detail);
+    kit::WebView& web = *detail->webView();
+    // The page holds the standard emoji the rows draw, no private-use code point.
+    const QString text = run(web, QStringLiteral("document.querySelector('.content').textContent")).toString();
+    EXPECT_TRUE(text.startsWith(QString::fromUcs4(U"\U0001F604\U0001F618"))) << text.toStdString();
+    for (const QChar c : text)
+        EXPECT_FALSE(c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF) << text.toStdString();
+
+    // Drawn in colour where the text lies.
+    const QVariantList box =
+        run(web, QStringLiteral("(function(){var r=document.querySelector('.content')"
+                                ".getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()"))
+            .toList();
+    ASSERT_EQ(box.size(), 4);
+    app.settle(300);
+    const QString artifacts = QStringLiteral(CORVANE_BINARY_DIR "/artifacts");
+    QDir().mkpath(artifacts);
+    ASSERT_TRUE(app.saveScreenshot(artifacts + "/post-detail-emoticons.png"));
+    const QImage shot(artifacts + "/post-detail-emoticons.png");
+    const QPointF origin = web.convertPointToView(QPointF(0, 0), nullptr);
+    const double ratio = double(shot.width()) / 1024;
+    const QRectF content(origin + QPointF(box[0].toDouble(), box[1].toDouble()),
+                         QSizeF(box[2].toDouble(), box[3].toDouble()));
+    ASSERT_FALSE(content.isEmpty());
+    int colour = 0;
+    for (int y = int(content.top() * ratio); y < int(content.bottom() * ratio); ++y)
+        for (int x = int(content.left() * ratio); x < int(content.right() * ratio); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            colour += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60;
+        }
+    EXPECT_GT(colour, int(5 * 60 * ratio * ratio)) << "five emoji of about 15 x 15 points, mostly coloured";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "StandInProcess.h"
 #include "TempHome.h"
+#include "TestCertificates.h"
 #include "WaitFor.h"
 #include "WindowHost.h"
 #include "net/TlsTrust.h"
@@ -14,6 +15,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -204,6 +209,120 @@ TEST(WebEngine, TrustsOnlyTheConfiguredCertificate)
     ASSERT_TRUE(waitFor([&] { return page.recorder.finished + page.recorder.failed > 0; }));
     EXPECT_EQ(page.recorder.finished, 1);
     EXPECT_EQ(page.run(QStringLiteral("document.title")).toString(), QStringLiteral("Corvane HD"));
+    useCaFile(QString());
+}
+
+// One small page over TLS on 127.0.0.1, with the certificate it is given.
+class TlsPageServer {
+public:
+    TlsPageServer()
+    {
+        QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QIODevice::readyRead, socket, [socket] {
+                    if (!socket->peek(socket->bytesAvailable()).contains("\r\n\r\n"))
+                        return;
+                    socket->readAll();
+                    const QByteArray page = "<!DOCTYPE html><title>ok</title>";
+                    socket->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                        QByteArray::number(page.size()) + "\r\n\r\n" + page);
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    void serve(const servicetest::PemPair& pair)
+    {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(QSslCertificate(pair.certificate, QSsl::Pem));
+        config.setPrivateKey(QSslKey(pair.key, QSsl::Ec, QSsl::Pem));
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_server.setSslConfiguration(config);
+    }
+    QUrl url() const { return QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(m_server.serverPort())); }
+    bool isListening() const { return m_server.isListening(); }
+
+private:
+    QSslServer m_server;
+};
+
+// The certificate as the configured trusted file.
+QString trustFile(const servicetest::PemPair& pair)
+{
+    static int n = 0;
+    const QString path = testsupport::tempHome().path() + QStringLiteral("/trusted-%1.pem").arg(++n);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(pair.certificate);
+    return path;
+}
+
+bool loads(Page& page, const QUrl& url)
+{
+    const int failed = page.recorder.failed;
+    const int before = page.recorder.finished + failed;
+    page.view->loadRequest(url);
+    return waitFor([&] { return page.recorder.finished + page.recorder.failed > before; }) &&
+           page.recorder.failed == failed;
+}
+
+TEST(WebEngine, TrustsTheConfiguredCertificateOnlyForItsHostsAndWithinItsDates)
+{
+    kit::qt::installWebViews();
+    TlsPageServer server;
+    ASSERT_TRUE(server.isListening());
+    const long day = 24 * 3600;
+    struct Case {
+        const char* what;
+        const char* names;
+        long notBefore;
+        long notAfter;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"for this address, within its dates", "IP:127.0.0.1,DNS:localhost", -3600, day, true},
+        {"for another address", "IP:127.0.0.2", -3600, day, false},
+        {"for a name only", "DNS:localhost", -3600, day, false},
+        {"expired", "IP:127.0.0.1", -2 * day, -day, false},
+        {"not valid yet", "IP:127.0.0.1", day, 2 * day, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto pair = servicetest::makeServerCertificate(c.names, c.notBefore, c.notAfter);
+        ASSERT_TRUE(pair);
+        server.serve(*pair);
+        useCaFile(trustFile(*pair));
+        Page page;
+        EXPECT_EQ(loads(page, server.url()), c.loads);
+    }
+    useCaFile(QString());
+}
+
+TEST(WebEngine, AnAcceptedCertificateIsNotTrustedOnceTheSettingNamesAnother)
+{
+    kit::qt::installWebViews();
+    TlsPageServer server;
+    ASSERT_TRUE(server.isListening());
+    const auto served = servicetest::makeServerCertificate("IP:127.0.0.1");
+    const auto other = servicetest::makeServerCertificate("IP:127.0.0.1");
+    ASSERT_TRUE(served && other);
+    server.serve(*served);
+    const QString servedFile = trustFile(*served);
+    useCaFile(servedFile);
+    Page page;
+    ASSERT_TRUE(loads(page, server.url()));
+
+    // The engine accepted it once; the setting now names another certificate.
+    useCaFile(trustFile(*other));
+    EXPECT_FALSE(loads(page, server.url())) << "the page that accepted it";
+    Page later;
+    EXPECT_FALSE(loads(later, server.url())) << "a page made afterwards";
+
+    useCaFile(servedFile);
+    EXPECT_TRUE(loads(page, server.url()));
     useCaFile(QString());
 }
 

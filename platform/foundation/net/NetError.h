@@ -19,6 +19,9 @@ struct NetError {
     // The service's own error code and text, when the reply carried them.
     QString serviceCode;
     QString serviceText;
+    // A transfer failure after the request's body had gone out whole: the server may have acted
+    // on it (a write may have been stored) although no complete reply came.
+    bool requestSent = false;
 
     bool isNull() const { return domain.isEmpty(); }
 };

@@ -13,10 +13,13 @@
 #include <QPointer>
 
 #include <cstring>
+#include <vector>
 
 namespace kit {
 
 namespace {
+
+constexpr qint64 kReadAheadBytes = 1024 * 1024;
 
 QPointer<QNetworkAccessManager>& sharedManager()
 {
@@ -182,6 +185,8 @@ struct UrlConnection::State {
     int challenges = 0;
     qint64 maxBytes = 0; // 0: no limit
     qint64 received = 0;
+    bool bodySent = false;                      // the whole request body went out
+    std::vector<QMetaObject::Connection> hooks; // this connection's slots on the reply
 
     bool live() const { return !cancelled && !done && delegate; }
 
@@ -225,7 +230,10 @@ struct UrlConnection::State {
     {
         QObject::disconnect(authConnection);
         if (reply) {
-            reply->disconnect();
+            // Only what this connection hooked up: the reply's own ties to its transfer must stay,
+            // or the abort below never reaches the transfer and the server goes on sending.
+            for (const QMetaObject::Connection& hook : hooks)
+                QObject::disconnect(hook);
             if (reply->isRunning())
                 reply->abort();
             reply->deleteLater();
@@ -306,10 +314,13 @@ void UrlConnection::start(const UrlRequest& request)
     d->reply = reply;
     d->maxBytes = request.maximumReplyBytes();
     m_started = true;
+    // The transfer reads ahead of the delegate only this far, so a capped reply stops at its cap
+    // instead of being read on (a fast server fills memory long before a queued read comes).
+    reply->setReadBufferSize(kReadAheadBytes);
 
     // Queued, so that no event can reach the delegate inside this constructor.
     const std::weak_ptr<State> weak = d;
-    QObject::connect(
+    d->hooks.push_back(QObject::connect(
         reply, &QNetworkReply::readyRead, reply,
         [weak] {
             const auto state = weak.lock();
@@ -318,8 +329,13 @@ void UrlConnection::start(const UrlRequest& request)
             state->respondOnce();
             state->deliverAvailableData();
         },
-        Qt::QueuedConnection);
-    QObject::connect(
+        Qt::QueuedConnection));
+    d->hooks.push_back(
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [weak](qint64 sent, qint64 total) {
+            if (const auto state = weak.lock(); state && total > 0 && sent >= total)
+                state->bodySent = true;
+        }));
+    d->hooks.push_back(QObject::connect(
         reply, &QNetworkReply::finished, reply,
         [weak] {
             const auto state = weak.lock();
@@ -335,13 +351,14 @@ void UrlConnection::start(const UrlRequest& request)
                 QObject::disconnect(state->authConnection);
                 state->delegate->connectionDidFinishLoading(state->owner);
             } else {
-                const NetError error = transportError(r);
+                NetError error = transportError(r);
+                error.requestSent = state->bodySent;
                 state->done = true;
                 QObject::disconnect(state->authConnection);
                 state->delegate->didFailWithError(state->owner, error);
             }
         },
-        Qt::QueuedConnection);
+        Qt::QueuedConnection));
     // Must be answered synchronously: Qt reads the credential when the slot returns.
     d->authConnection = QObject::connect(
         reply->manager(), &QNetworkAccessManager::authenticationRequired, reply,

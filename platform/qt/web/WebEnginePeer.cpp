@@ -4,7 +4,10 @@
 #include "net/TlsTrust.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QHostAddress>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
@@ -20,6 +23,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <unistd.h>
+#include <vector>
 
 namespace kit::qt {
 
@@ -31,10 +35,39 @@ QStringList& registeredSchemes()
     return schemes;
 }
 
-QWebEngineProfile*& profileSlot()
+// A browser profile and the certificates it was made to trust. The engine remembers every
+// certificate error it was told to accept, for its profile's life, and offers no way to forget
+// them: a changed trust gets a new profile, and the profiles before it take no new page.
+struct TrustedProfile {
+    QWebEngineProfile* profile = nullptr;
+    QList<QSslCertificate> trusted;
+};
+
+std::vector<TrustedProfile>& profiles()
 {
-    static QWebEngineProfile* profile = nullptr;
-    return profile;
+    static std::vector<TrustedProfile> made; // the last is the current one
+    return made;
+}
+
+// The certificates of the trusted file the URL loading names, read now.
+QList<QSslCertificate> configuredCertificates()
+{
+    const QString path = kit::extraTrustedCaFile();
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QSslCertificate::fromData(file.readAll(), QSsl::Pem);
+}
+
+const QList<QSslCertificate>& trustedBy(const QWebEngineProfile* profile)
+{
+    static const QList<QSslCertificate> none;
+    for (const TrustedProfile& made : profiles())
+        if (made.profile == profile)
+            return made.trusted;
+    return none;
 }
 
 // The custom schemes only carry clicks to the navigation check; nothing is ever served by them.
@@ -44,17 +77,36 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
 };
 
-// Whether the certificate the server presented is one the application trusts by its file.
-bool isConfiguredCertificate(const QList<QSslCertificate>& chain)
+// Whether the certificate names `host` among its alternative names, as the engine's own check
+// requires (the common name is not looked at).
+bool namesHost(const QSslCertificate& certificate, const QString& host)
 {
-    const QString path = kit::extraTrustedCaFile();
-    if (chain.isEmpty() || path.isEmpty())
+    const auto names = certificate.subjectAlternativeNames();
+    const QHostAddress address(host);
+    if (!address.isNull()) {
+        for (const QString& ip : names.values(QSsl::IpAddressEntry))
+            if (QHostAddress(ip) == address)
+                return true;
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    }
+    for (const QString& dns : names.values(QSsl::DnsEntry))
+        if (dns.compare(host, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The one error the configured file answers: an authority the engine does not know, for a leaf
+// that is the file's certificate, names the host and is within its dates. Anything else the
+// engine found wrong stays wrong.
+bool acceptsError(const QWebEngineCertificateError& error, const QList<QSslCertificate>& trusted)
+{
+    const QList<QSslCertificate> chain = error.certificateChain();
+    if (error.type() != QWebEngineCertificateError::CertificateAuthorityInvalid || !error.isOverridable() ||
+        chain.isEmpty() || !trusted.contains(chain.first()))
         return false;
-    const QList<QSslCertificate> trusted = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
-    return trusted.contains(chain.first());
+    const QSslCertificate& leaf = chain.first();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return namesHost(leaf, error.url().host()) && leaf.effectiveDate() <= now && now <= leaf.expiryDate();
 }
 
 kit::WebViewNavigationType navigationType(QWebEnginePage::NavigationType type)
@@ -111,19 +163,21 @@ void prepareWebEngineProcess()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-bool profileCreated() { return profileSlot() != nullptr; }
+bool profileCreated() { return !profiles().empty(); }
 
 QWebEngineProfile* sharedWebProfile()
 {
-    QWebEngineProfile*& profile = profileSlot();
-    if (profile)
-        return profile;
+    QList<QSslCertificate> trusted = configuredCertificates();
+    if (!profiles().empty() && profiles().back().trusted == trusted)
+        return profiles().back().profile;
     // The engine's views paint into the window's backing store like every other widget. Drawn as
     // OpenGL textures instead, a page with a clear background is composed over the whole window
     // (over every painted layer, ignoring its mask), and the first one re-creates the window.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    // No storage name: nothing of it is written to disk.
-    profile = new QWebEngineProfile(qApp);
+    // No storage name: nothing of it is written to disk. An earlier profile stays until the
+    // application goes: its pages may still be there.
+    auto* profile = new QWebEngineProfile(qApp);
+    profiles().push_back({profile, std::move(trusted)});
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     QWebEngineSettings* settings = profile->settings();
@@ -152,9 +206,9 @@ class WebEnginePeer::Page : public QWebEnginePage {
 public:
     Page(WebEnginePeer& peer, QObject* parent) : QWebEnginePage(sharedWebProfile(), parent), m_peer(peer)
     {
-        connect(this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
+        connect(this, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError& error) {
             QWebEngineCertificateError answer = error;
-            if (isConfiguredCertificate(error.certificateChain()))
+            if (acceptsError(error, trustedBy(profile())))
                 answer.acceptCertificate();
             else
                 answer.rejectCertificate();
@@ -181,9 +235,31 @@ WebEnginePeer::WebEnginePeer(kit::WebView& view)
     : WidgetPeer(newEngineView()), m_view(std::static_pointer_cast<kit::WebView>(view.sharedSelf()))
 {
     QWebEngineView* engineView = webEngineView();
-    auto* page = new Page(*this, engineView);
-    engineView->setPage(page);
     engineView->setContextMenuPolicy(Qt::NoContextMenu);
+    installPage();
+    update(view);
+}
+
+WebEnginePeer::~WebEnginePeer()
+{
+    // The page is the view's child and goes with it (the view itself goes in a later turn);
+    // from now on nothing it reports reaches the model.
+    if (QWebEngineView* engineView = webEngineView())
+        disconnect(engineView->page(), nullptr, this, nullptr);
+}
+
+void WebEnginePeer::installPage()
+{
+    QWebEngineView* engineView = webEngineView();
+    if (m_page) {
+        disconnect(m_page, nullptr, this, nullptr);
+        m_page->deleteLater();
+    }
+    auto* page = new Page(*this, engineView);
+    m_page = page;
+    engineView->setPage(page);
+    m_refused.clear();
+    m_loading = false;
     // The load's state from the engine's loading reports. A navigation the check refused ends
     // as "stopped" and, while the page itself is still loading, takes that load's end with it:
     // the page is there all the same, so that counts as the page's finish.
@@ -214,15 +290,16 @@ WebEnginePeer::WebEnginePeer(kit::WebView& view)
         }
         }
     });
-    update(view);
 }
 
-WebEnginePeer::~WebEnginePeer()
+void WebEnginePeer::usePageOfCurrentTrust()
 {
-    // The page is the view's child and goes with it (the view itself goes in a later turn);
-    // from now on nothing it reports reaches the model.
-    if (QWebEngineView* engineView = webEngineView())
-        disconnect(engineView->page(), nullptr, this, nullptr);
+    QWebEngineView* engineView = webEngineView();
+    if (!engineView || !m_page || m_page->profile() == sharedWebProfile())
+        return;
+    installPage();
+    if (auto v = m_view.lock())
+        update(*v);
 }
 
 QWebEngineView* WebEnginePeer::webEngineView() const { return static_cast<QWebEngineView*>(widget()); }
@@ -266,12 +343,14 @@ bool WebEnginePeer::wheel(const QPointF& point, const QPointF& delta)
 
 void WebEnginePeer::loadUrl(const QUrl& url)
 {
+    usePageOfCurrentTrust();
     if (QWebEngineView* engineView = webEngineView())
         engineView->page()->load(url);
 }
 
 void WebEnginePeer::loadHtml(const QString& html, const QUrl& baseUrl)
 {
+    usePageOfCurrentTrust();
     if (QWebEngineView* engineView = webEngineView())
         engineView->page()->setHtml(html, baseUrl);
 }

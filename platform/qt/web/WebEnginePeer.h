@@ -7,17 +7,21 @@
 // mask clips it and the window stays as it is when the first page appears.
 //
 // The profile keeps nothing on disk. Pages may show remote pictures and never read local files.
-// Certificate errors are refused, except where the presented certificate is one of those in the
-// extra trusted file of the URL loading (kit::extraTrustedCaFile()), which the application's own
-// connections trust too.
+// Certificate errors are refused, except an unknown authority for a certificate of the extra
+// trusted file of the URL loading (kit::extraTrustedCaFile(), which the application's own
+// connections trust too) that names the page's host and is within its dates. The engine keeps
+// what it accepted for its profile's life, so when that file says otherwise, later pages get a
+// new profile and a view takes a page of it at its next load.
 #include "WidgetView.h"
 #include "web/WebView.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
 
+class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -35,7 +39,8 @@ void limitWebRendererProcesses(int count);
 void prepareWebEngineProcess();
 // From now on every web view gets the engine.
 void installWebViews();
-// The shared profile (made on first call). Null until then: see profileCreated().
+// The profile of the current trust, shared by the pages made under it (made on first call, and
+// again when the trusted file's certificates change). See profileCreated().
 QWebEngineProfile* sharedWebProfile();
 bool profileCreated();
 
@@ -58,7 +63,11 @@ public:
 
 private:
     class Page;
+    void installPage();
+    // A page made under an earlier trust is replaced before it loads anything more.
+    void usePageOfCurrentTrust();
     std::weak_ptr<kit::WebView> m_view;
+    QPointer<QWebEnginePage> m_page;
     QSet<QUrl> m_refused; // main-frame navigations the check refused, until their end comes
     bool m_loading = false;
 };

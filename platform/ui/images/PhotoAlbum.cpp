@@ -1,9 +1,11 @@
 #include "images/PhotoAlbum.h"
 
+#include <AtomicFile.h>
+#include <Log.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace kit::PhotoAlbum {
@@ -43,19 +45,14 @@ QString savePicture(const QByteArray& bytes, const QString& suffix)
         const QString path = dir + "/" + name;
         if (QFile::exists(path))
             continue;
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return QString();
-        if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
-            return QString();
+        // The name may be taken between that look and the commit: the commit refuses to replace
+        // a file, and the next name is tried.
+        QString error;
+        switch (AtomicFile::writeFile(path, bytes, AtomicFile::Mode::CreateNew, &error)) {
+        case AtomicFile::Result::Written: return path;
+        case AtomicFile::Result::Exists: continue;
+        case AtomicFile::Result::Failed: log(QStringLiteral("Picture not saved: %1").arg(error)); return QString();
         }
-        // The name may have been taken meanwhile: never replace a picture.
-        if (QFile::exists(path)) {
-            file.cancelWriting();
-            continue;
-        }
-        return file.commit() ? path : QString();
     }
     return QString();
 }

@@ -1,4 +1,5 @@
 #include "images/WebImageManager.h"
+#include "AtomicFile.h"
 #include "Folders.h"
 #include "Log.h"
 #include "images/PictureDecoding.h"
@@ -7,6 +8,7 @@
 
 #include <QBuffer>
 #include <QCache>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <atomic>
 #include <map>
@@ -181,6 +182,19 @@ struct WebImageManager::Impl {
             });
     }
 
+    // Ends the transfer and decoding threads now and waits for them. Left alone they would end on
+    // their own as the process exits (the decoding ones 30 s after their last picture), at a
+    // moment nobody chose: a thread that ends while the leak check at exit stops every thread
+    // breaks that check.
+    void endThreads()
+    {
+        for (auto& [key, fetch] : fetches)
+            stopReply(fetch);
+        workers.waitForDone();
+        delete network;
+        network = nullptr;
+    }
+
     void startDownload(const QString& key, const QUrl& url)
     {
         if (!network)
@@ -244,10 +258,10 @@ struct WebImageManager::Impl {
             [path, bytes] {
                 ImagePtr image = decodePicture(bytes);
                 if (image) {
-                    QSaveFile file(path);
-                    if (!(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()))
-                        logOnce(QStringLiteral("webimage-disk"),
-                                QStringLiteral("picture cache: cannot write %1").arg(path));
+                    QString error;
+                    if (AtomicFile::writeFile(path, bytes, AtomicFile::Mode::Replace, &error) !=
+                        AtomicFile::Result::Written)
+                        logOnce(QStringLiteral("webimage-disk"), QStringLiteral("picture cache: %1").arg(error));
                 }
                 return image;
             },
@@ -259,8 +273,13 @@ struct WebImageManager::Impl {
 
 WebImageManager& WebImageManager::sharedManager()
 {
-    // Lives for the whole process: pending results may arrive until the very end.
-    static WebImageManager* shared = new WebImageManager;
+    // Lives for the whole process: pending results may arrive until the very end. Its threads end
+    // with the application object.
+    static WebImageManager* shared = [] {
+        auto* made = new WebImageManager;
+        qAddPostRoutine([] { sharedManager().d->endThreads(); });
+        return made;
+    }();
     return *shared;
 }
 

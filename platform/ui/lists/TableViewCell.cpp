@@ -5,6 +5,7 @@
 
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <cmath>
 
 namespace kit {
 
@@ -352,10 +353,12 @@ void TableViewCell::layoutSubviews()
             m_textLabel->setFrame(QRectF(kTextMargin, 0, w, h));
         break;
     case TableViewCellStyle::Subtitle: {
-        // Without a detail text the text line is centred.
-        const double top = m_textLabel ? m_textLabel->font().lineHeight() : 0;
+        // Without a detail text the text line is centred. Each frame is as high as its font's size
+        // and a fifth, so both fit the row; the labels centre their taller lines on them.
+        auto frameHeight = [](const LabelPtr& label) { return std::round(label->font().pointSize() * 1.2); };
+        const double top = m_textLabel ? frameHeight(m_textLabel) : 0;
         const bool detail = m_detailTextLabel && !m_detailTextLabel->text().isEmpty();
-        const double bottom = detail ? m_detailTextLabel->font().lineHeight() : 0;
+        const double bottom = detail ? frameHeight(m_detailTextLabel) : 0;
         const double y = (h - top - bottom) / 2;
         if (m_textLabel)
             m_textLabel->setFrame(QRectF(kTextMargin, y, w, top));

@@ -2,32 +2,44 @@
 
 #include "views/Painter.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kit {
 
-LoadingView::LoadingView(const QString& title) : View(QRectF(0, 0, kWidth, kHeight))
+LoadingView::LoadingView(const QString& title) : View(QRectF(0, 0, kMinWidth, kHeight))
 {
     setBackgroundColor(Color::clearColor());
     setOpaque(false);
     setHidden(true);
 
-    m_indicator = std::make_shared<ActivityIndicatorView>(ActivityIndicatorViewStyle::WhiteLarge);
-    const QSizeF spinner = m_indicator->sizeThatFits(QSizeF());
-    m_indicator->setFrame(QRectF((kWidth - spinner.width()) / 2, 20, spinner.width(), spinner.height()));
+    m_indicator = std::make_shared<ActivityIndicatorView>(ActivityIndicatorViewStyle::White);
     addSubview(m_indicator);
 
-    m_label = std::make_shared<Label>(QRectF(8, kHeight - 38, kWidth - 16, 24));
+    m_label = std::make_shared<Label>();
     m_label->setBackgroundColor(Color::clearColor());
     m_label->setOpaque(false);
     m_label->setTextColor(Color::whiteColor());
     m_label->setFont(Font::boldSystemFontOfSize(16));
-    m_label->setTextAlignment(TextAlignment::Center);
-    m_label->setText(title);
     addSubview(m_label);
+    setTitle(title);
 }
 
 QString LoadingView::title() const { return m_label->text(); }
 
-void LoadingView::setTitle(const QString& title) { m_label->setText(title); }
+void LoadingView::setTitle(const QString& title)
+{
+    m_label->setText(title);
+    // As wide as the spinner and the title need, keeping its centre.
+    const QSizeF spinner = m_indicator->sizeThatFits(QSizeF());
+    const double titleWidth = std::ceil(sizeWithFont(title, m_label->font()).width());
+    const double width = std::max(kMinWidth, kMargin + spinner.width() + kGap + titleWidth + kMargin);
+    const QPointF middle = center();
+    setBounds(QRectF(0, 0, width, kHeight));
+    setCenter(middle);
+    m_indicator->setFrame(QRectF(kMargin, (kHeight - spinner.height()) / 2, spinner.width(), spinner.height()));
+    m_label->setFrame(QRectF(kMargin + spinner.width() + kGap, 0, titleWidth, kHeight));
+}
 
 void LoadingView::startLoading()
 {

@@ -1,6 +1,8 @@
 #pragma once
-// The loading view: a dark rounded box with a spinner and a title ("正在登录..."), placed by its
-// centre in the view that shows it. Hidden and not animating until started; stopping hides it.
+// The loading view: a dark rounded box one line high with a spinner and a title ("正在登录..."),
+// as wide as they need, placed by its centre in the view that shows it (low enough to fit the
+// compose panel's lower edge, where it is centred 20 points above). Hidden and not animating until
+// started; stopping hides it.
 #include "controls/ActivityIndicatorView.h"
 #include "text/Label.h"
 #include "views/View.h"
@@ -9,8 +11,10 @@ namespace kit {
 
 class LoadingView : public View {
 public:
-    static constexpr double kWidth = 160;
-    static constexpr double kHeight = 110;
+    static constexpr double kHeight = 40;
+    static constexpr double kMinWidth = 120;
+    static constexpr double kMargin = 12;
+    static constexpr double kGap = 8;
 
     explicit LoadingView(const QString& title = QString());
 

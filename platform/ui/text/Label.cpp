@@ -2,6 +2,7 @@
 #include "views/Painter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit {
 
@@ -17,25 +18,25 @@ void Label::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setFont(const Font& font)
 {
     m_font = font;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setTextColor(const Color& color)
 {
     m_textColor = color;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setHighlightedTextColor(const Color& color)
 {
     m_highlightedTextColor = color;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setHighlighted(bool highlighted)
@@ -43,43 +44,43 @@ void Label::setHighlighted(bool highlighted)
     if (highlighted == m_highlighted)
         return;
     m_highlighted = highlighted;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setTextAlignment(TextAlignment alignment)
 {
     m_alignment = alignment;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setNumberOfLines(int lines)
 {
     m_lines = std::max(0, lines);
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setLineBreakMode(LineBreakMode mode)
 {
     m_lineBreakMode = mode;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setShadowColor(const Color& color)
 {
     m_shadowColor = color;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setShadowOffset(const QSizeF& offset)
 {
     m_shadowOffset = offset;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setEnabled(bool enabled)
 {
     m_enabled = enabled;
-    setNeedsDisplay();
+    changed();
 }
 
 QSizeF Label::textSize(double width, double height) const
@@ -110,6 +111,32 @@ QSizeF Label::sizeThatFits(const QSizeF& size) const
     if (m_lines == 1)
         return textSize(0, 0);
     return textSize(size.width(), 0);
+}
+
+void Label::changed()
+{
+    m_overflowFor = QSizeF(-1, -1);
+    setNeedsDisplay();
+}
+
+EdgeInsets Label::drawingOverflow() const
+{
+    if (m_overflowFor == bounds().size())
+        return m_overflow;
+    m_overflowFor = bounds().size();
+    m_overflow = {};
+    if (m_text.isEmpty())
+        return m_overflow;
+    const QRectF b = bounds();
+    QRectF drawn = textRectForBounds(b);
+    if (!m_shadowColor.isClear())
+        drawn = drawn.united(drawn.translated(m_shadowOffset.width(), m_shadowOffset.height()));
+    auto beyond = [](double d) { return d > 0 ? std::ceil(d - 1e-6) : 0.0; };
+    m_overflow.top = beyond(b.top() - drawn.top());
+    m_overflow.bottom = beyond(drawn.bottom() - b.bottom());
+    m_overflow.left = beyond(b.left() - drawn.left());
+    m_overflow.right = beyond(drawn.right() - b.right());
+    return m_overflow;
 }
 
 void Label::drawRect(Painter& painter, const QRectF&)

@@ -1,6 +1,7 @@
 #pragma once
 // A label: text drawn vertically centred in its frame. Defaults: opaque white background, system
-// font 17, black, left aligned, one line with tail truncation, no touches.
+// font 17, black, left aligned, one line with tail truncation, no touches. A line higher than the
+// frame is centred on it and drawn whole: the glyphs are not clipped to the frame.
 #include "text/Font.h"
 #include "text/Text.h"
 #include "views/View.h"
@@ -39,11 +40,16 @@ public:
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
     void drawRect(Painter& painter, const QRectF& rect) override;
+    EdgeInsets drawingOverflow() const override;
     // The rect the text takes within `bounds` (vertically centred).
     QRectF textRectForBounds(const QRectF& bounds) const;
 
 private:
     QSizeF textSize(double width, double height) const;
+    void changed();
+    // Worked out again after a change of what the text rect depends on.
+    mutable EdgeInsets m_overflow;
+    mutable QSizeF m_overflowFor{-1, -1};
     QString m_text;
     Font m_font = Font::systemFontOfSize(17);
     Color m_textColor = Color::blackColor();

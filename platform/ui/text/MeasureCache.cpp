@@ -1,9 +1,12 @@
 #include "text/MeasureCache.h"
+#include "text/LaidOutText.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QHashFunctions>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 
 namespace kit {
 
@@ -12,6 +15,7 @@ namespace {
 struct Store {
     QMutex lock;
     QCache<MeasureCache::Key, QSizeF> sizes{MeasureCache::kCapacity};
+    QCache<MeasureCache::Key, std::shared_ptr<const LaidOutText>> layouts{MeasureCache::kLayoutCapacity};
 };
 
 Store& store()
@@ -47,16 +51,43 @@ QSizeF MeasureCache::sizeFor(const Key& key, const std::function<QSizeF()>& meas
     return size;
 }
 
+std::shared_ptr<const LaidOutText>
+MeasureCache::layoutFor(Key key, int lines, const std::function<std::shared_ptr<const LaidOutText>()>& layOut)
+{
+    // A layout draws with the font engines of the thread that made it.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return layOut();
+    key.height = 0;
+    Store& s = store();
+    {
+        QMutexLocker locked(&s.lock);
+        if (const auto* kept = s.layouts.object(key); kept && (*kept)->holds(lines))
+            return *kept;
+    }
+    auto made = layOut();
+    QMutexLocker locked(&s.lock);
+    s.layouts.insert(key, new std::shared_ptr<const LaidOutText>(made));
+    return made;
+}
+
 int MeasureCache::count()
 {
     QMutexLocker locked(&store().lock);
     return int(store().sizes.count());
 }
 
+int MeasureCache::layoutCount()
+{
+    QMutexLocker locked(&store().lock);
+    return int(store().layouts.count());
+}
+
 void MeasureCache::clear()
 {
     QMutexLocker locked(&store().lock);
     store().sizes.clear();
+    store().layouts.clear();
 }
 
 } // namespace kit

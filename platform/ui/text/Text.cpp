@@ -1,10 +1,9 @@
 #include "text/Text.h"
-#include "text/EmojiMapping.h"
+#include "text/LaidOutText.h"
 #include "text/MeasureCache.h"
 #include "views/Painter.h"
 
 #include <QFontMetricsF>
-#include <QTextLayout>
 #include <cmath>
 #include <limits>
 
@@ -12,13 +11,7 @@ namespace kit {
 
 namespace {
 
-constexpr double kUnlimited = 1e9;
-
-QTextOption::WrapMode wrapFor(LineBreakMode mode)
-{
-    // Truncating modes wrap like word wrap and truncate only the last line.
-    return mode == LineBreakMode::CharacterWrap ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
-}
+constexpr double kUnlimited = LaidOutText::kUnlimited;
 
 bool truncates(LineBreakMode mode)
 {
@@ -26,50 +19,17 @@ bool truncates(LineBreakMode mode)
            mode == LineBreakMode::MiddleTruncation;
 }
 
-// Every measuring and drawing path lays its text out through here, so the emoji mapping is
-// applied once and identically on both sides.
-QString forLayout(const QString& text)
+// The text laid out in lines of `width` (at least `maxLines` of them when it has that many): the
+// kept layout when there is one, so measuring and every later draw lay a text out once.
+std::shared_ptr<const LaidOutText> linesFor(const QString& text, const Font& font, double width, LineBreakMode mode,
+                                            int maxLines)
 {
-    QString s = emojiDisplayText(text);
-    s.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    s.replace(QLatin1String("\r"), QString());
-    return s;
+    // Without wrapping the mode changes nothing of the layout.
+    const LineBreakMode keyed = width >= kUnlimited ? LineBreakMode::Clip : mode;
+    return MeasureCache::layoutFor(MeasureCache::keyFor(text, font, width, int(keyed), 0), maxLines, [&] {
+        return std::make_shared<const LaidOutText>(text, font, width, mode, maxLines);
+    });
 }
-
-// One layout of a text in lines of `width`, at most `maxLines` of them, line i at y = i * lineHeight.
-struct Lines {
-    QTextLayout layout;
-    int count = 0;
-    double widest = 0;
-    bool complete = true; // every character is in a laid-out line
-    double lineHeight = 0;
-
-    Lines(const QString& text, const Font& font, double width, LineBreakMode mode, int maxLines)
-        : layout(forLayout(text), font.qfont())
-    {
-        lineHeight = font.lineHeight();
-        QTextOption option;
-        option.setWrapMode(width >= kUnlimited ? QTextOption::NoWrap : wrapFor(mode));
-        option.setUseDesignMetrics(true);
-        layout.setTextOption(option);
-        layout.setCacheEnabled(true);
-        layout.beginLayout();
-        const int length = int(layout.text().size());
-        int end = 0;
-        while (count < maxLines) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(std::min(width, kUnlimited));
-            line.setPosition(QPointF(0, count * lineHeight));
-            widest = std::max(widest, double(line.naturalTextWidth()));
-            end = line.textStart() + line.textLength();
-            ++count;
-        }
-        layout.endLayout();
-        complete = end >= length;
-    }
-};
 
 int linesThatFit(double height, double lineHeight)
 {
@@ -104,8 +64,8 @@ QSizeF sizeWithFont(const QString& text, const Font& font)
         return QSizeF(0, 0);
     return MeasureCache::sizeFor(
         MeasureCache::keyFor(text, font, kUnlimited, int(LineBreakMode::Clip), kUnlimited), [&] {
-            Lines lines(text, font, kUnlimited, LineBreakMode::Clip, std::numeric_limits<int>::max());
-            return QSizeF(lines.widest, lines.count * lines.lineHeight);
+            const auto lines = linesFor(text, font, kUnlimited, LineBreakMode::Clip, std::numeric_limits<int>::max());
+            return QSizeF(lines->widest(lines->lineCount()), lines->lineCount() * lines->lineHeight());
         });
 }
 
@@ -116,8 +76,10 @@ QSizeF sizeWithFont(const QString& text, const Font& font, const QSizeF& constra
     const double width = constrainedToSize.width() > 0 ? constrainedToSize.width() : kUnlimited;
     const double height = constrainedToSize.height() > 0 ? constrainedToSize.height() : kUnlimited;
     return MeasureCache::sizeFor(MeasureCache::keyFor(text, font, width, int(mode), height), [&] {
-        Lines lines(text, font, width, mode, linesThatFit(height, font.lineHeight()));
-        return QSizeF(std::min(lines.widest, width), lines.count * lines.lineHeight);
+        const int fit = linesThatFit(height, font.lineHeight());
+        const auto lines = linesFor(text, font, width, mode, fit);
+        const int count = std::min(lines->lineCount(), fit);
+        return QSizeF(std::min(lines->widest(count), width), count * lines->lineHeight());
     });
 }
 
@@ -136,23 +98,27 @@ QSizeF drawInRect(const QString& text, Painter& painter, const QRectF& rect, con
         return QSizeF(0, 0);
     const int maxLines = linesThatFit(rect.height() > 0 ? rect.height() : kUnlimited, font.lineHeight());
     const bool singleLine = mode == LineBreakMode::Clip || (truncates(mode) && maxLines == 1);
-    Lines lines(text, font, singleLine ? kUnlimited : rect.width(), mode, singleLine ? 1 : maxLines);
+    const int wanted = singleLine ? 1 : maxLines;
+    const auto lines = linesFor(text, font, singleLine ? kUnlimited : rect.width(), mode, wanted);
+    const int count = std::min(lines->lineCount(), wanted);
+    const double lineHeight = lines->lineHeight();
     QPainter& p = painter.qpainter();
     p.save();
     p.setPen(painter.fillColor().qcolor());
     p.setFont(font.qfont());
-    const bool elide = truncates(mode) && (!lines.complete || (singleLine && lines.widest > rect.width()));
+    const bool elide =
+        truncates(mode) && (!lines->completeIn(count) || (singleLine && lines->widest(1) > rect.width()));
     double widest = 0;
-    for (int i = 0; i < lines.count; ++i) {
-        QTextLine line = lines.layout.lineAt(i);
-        const QPointF at(rect.x(), rect.y() + i * lines.lineHeight);
-        if (elide && i == lines.count - 1) {
+    for (int i = 0; i < count; ++i) {
+        QTextLine line = lines->layout().lineAt(i);
+        const QPointF at(rect.x(), rect.y() + i * lineHeight);
+        if (elide && i == count - 1) {
             const QString rest =
-                lines.layout.text().mid(line.textStart()).replace(QChar::LineSeparator, QLatin1Char(' '));
+                lines->layout().text().mid(line.textStart()).replace(QChar::LineSeparator, QLatin1Char(' '));
             const QString shown = QFontMetricsF(font.qfont()).elidedText(rest, elideFor(mode), rect.width());
-            Lines last(shown, font, kUnlimited, LineBreakMode::Clip, 1);
-            const double w = last.count ? last.layout.lineAt(0).naturalTextWidth() : 0;
-            last.layout.draw(&p, at + QPointF(alignOffset(alignment, rect.width(), w), 0));
+            const auto last = linesFor(shown, font, kUnlimited, LineBreakMode::Clip, 1);
+            const double w = last->widest(1);
+            last->layout().draw(&p, at + QPointF(alignOffset(alignment, rect.width(), w), 0));
             widest = std::max(widest, w);
         } else {
             const double w = line.naturalTextWidth();
@@ -164,20 +130,20 @@ QSizeF drawInRect(const QString& text, Painter& painter, const QRectF& rect, con
         }
     }
     p.restore();
-    return QSizeF(widest, lines.count * lines.lineHeight);
+    return QSizeF(widest, count * lineHeight);
 }
 
 QSizeF drawAtPoint(const QString& text, Painter& painter, const QPointF& point, const Font& font)
 {
     if (text.isEmpty())
         return QSizeF(0, 0);
-    Lines lines(text, font, kUnlimited, LineBreakMode::Clip, std::numeric_limits<int>::max());
+    const auto lines = linesFor(text, font, kUnlimited, LineBreakMode::Clip, std::numeric_limits<int>::max());
     QPainter& p = painter.qpainter();
     p.save();
     p.setPen(painter.fillColor().qcolor());
-    lines.layout.draw(&p, point);
+    lines->layout().draw(&p, point);
     p.restore();
-    return QSizeF(lines.widest, lines.count * lines.lineHeight);
+    return QSizeF(lines->widest(lines->lineCount()), lines->lineCount() * lines->lineHeight());
 }
 
 } // namespace kit

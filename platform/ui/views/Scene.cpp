@@ -83,7 +83,9 @@ QRectF Scene::walk(View& view, const QTransform& parentToWindow, const QRectF& p
         view.superview() ? view.presentationTransformToSuperview() * parentToWindow : parentToWindow;
     const QRectF bounds = view.presentationBounds();
     const QRectF inWindow = toWindow.mapRect(bounds);
-    e.rect = inWindow.intersected(parentClip);
+    // What it paints may reach past its bounds; only its bounds can cover what lies below.
+    const QRectF inside = inWindow.intersected(parentClip);
+    e.rect = toWindow.mapRect(view.presentationDrawingRect()).intersected(parentClip);
     e.frame = inWindow;
     e.origin = bounds.topLeft();
     e.translated = toWindow.type() <= QTransform::TxTranslate;
@@ -96,7 +98,7 @@ QRectF Scene::walk(View& view, const QTransform& parentToWindow, const QRectF& p
             QRegion(parentClip.intersected(QRectF(n.windowRect)).toAlignedRect().translated(-n.windowRect.topLeft()));
         m_natives.push_back(n);
     } else if (alpha >= 1 && toWindow.type() <= QTransform::TxScale && paintsSolid(view)) {
-        const QRect covered = inner(e.rect);
+        const QRect covered = inner(inside);
         if (!covered.isEmpty())
             m_covers.push_back({e.order, covered});
     }

@@ -23,7 +23,7 @@ public:
         int last = 0;            // order of its last descendant that shows
         int layer = 0;           // the layer its own painting goes to
         int lastLayer = 0;       // the layer of its last descendant
-        QRectF rect;             // its bounds in the window, clipped (empty when clipped away)
+        QRectF rect;             // what it paints in the window (bounds and overflow), clipped; empty when clipped away
         QRectF extent;           // its own and its descendants' rectangles together
         QRectF frame;            // its bounds in the window, unclipped
         QPointF origin;          // its bounds origin as shown (a scroll moves it)

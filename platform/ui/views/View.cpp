@@ -20,6 +20,8 @@ struct View::Backing {
 namespace {
 thread_local bool g_defaultDrawRectRan = false;
 
+QRectF grown(const QRectF& rect, const EdgeInsets& by) { return rect.adjusted(-by.left, -by.top, by.right, by.bottom); }
+
 const char* keyFor(int property)
 {
     switch (property) {
@@ -722,8 +724,8 @@ bool View::updateContentImage()
         return false;
     // Made at the screen's density: the view draws in points, the bitmap holds device pixels.
     const double ratio = m_window ? m_window->devicePixelRatio() : 1.0;
-    const QSize pixels(int(std::ceil(m_bounds.width() * ratio - 1e-9)),
-                       int(std::ceil(m_bounds.height() * ratio - 1e-9)));
+    const QRectF area = grown(m_bounds, drawingOverflow());
+    const QSize pixels(int(std::ceil(area.width() * ratio - 1e-9)), int(std::ceil(area.height() * ratio - 1e-9)));
     if (pixels.isEmpty())
         return false;
     if (!m_needsDisplay && b.image.size() == pixels && b.image.devicePixelRatio() == ratio)
@@ -734,7 +736,7 @@ bool View::updateContentImage()
     b.image.fill(Qt::transparent);
     QPainter qp(&b.image);
     qp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    qp.translate(-m_bounds.x(), -m_bounds.y());
+    qp.translate(-area.x(), -area.y());
     Painter painter(qp);
     g_defaultDrawRectRan = false;
     drawRect(painter, m_bounds);
@@ -746,6 +748,15 @@ bool View::updateContentImage()
         return false;
     }
     return true;
+}
+
+QRectF View::presentationDrawingRect() const
+{
+    const EdgeInsets out = drawingOverflow();
+    const QRectF shown = presentationBounds();
+    const double sx = m_bounds.width() > 0 ? shown.width() / m_bounds.width() : 1;
+    const double sy = m_bounds.height() > 0 ? shown.height() / m_bounds.height() : 1;
+    return shown.adjusted(-out.left * sx, -out.top * sy, out.right * sx, out.bottom * sy);
 }
 
 const QImage* View::contentImage() const { return m_backing->image.isNull() ? nullptr : &m_backing->image; }

@@ -152,6 +152,12 @@ public:
     virtual void drawRect(Painter& painter, const QRectF& rect);
     void setNeedsDisplay();
     bool needsDisplay() const { return m_needsDisplay; }
+    // How far beyond its bounds drawRect() may paint, in whole points (a label's line reaches
+    // past a frame lower than the line). What it paints there shows unless an ancestor clips.
+    virtual EdgeInsets drawingOverflow() const { return {}; }
+    // The presentation bounds grown by the drawing overflow (scaled with them while the bounds
+    // animate): where the kept bitmap goes.
+    QRectF presentationDrawingRect() const;
 
     // Hooks.
     virtual void willMoveToSuperview(View* newSuperview) { (void)newSuperview; }
@@ -185,7 +191,8 @@ public:
     struct Backing;
     Backing& backing() const { return *m_backing; }
     // Renders drawRect() into the kept bitmap when it needs it, at its window's device pixel
-    // ratio (remade when that changes); false when the view draws no content of its own.
+    // ratio (remade when that changes); false when the view draws no content of its own. The
+    // bitmap covers the bounds and the drawing overflow.
     bool updateContentImage();
     const QImage* contentImage() const;
 
