@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Every speed benchmark in one go: idle, paint (at pixel ratios 1 and 2), lists, paging, parsers
-# and start-up, each run RUNS times; prints the median of every figure beside the median of its
-# floor from the same runs, and their ratio. Figures move with the machine's load: run it on a
+# Every speed benchmark in one go: idle, paint (at pixel ratios 1 and 2), lists, paging, parsers,
+# compose, detail and start-up, each run RUNS times; prints the median of every figure beside the
+# median of its floor from the same runs, and their ratio. Figures move with the machine's load: run it on a
 # quiet machine, after `./dev.sh build`.
 #   bench/run-all.sh [build dir, default ./build]
 # Environment: RUNS (default 3), IDLE_SECONDS (default 60; the idle benchmark takes twice that a
@@ -12,7 +12,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 RUNS=${RUNS:-3}
 IDLE_SECONDS=${IDLE_SECONDS:-60}
-ONLY=${ONLY:-idle paint lists paging parsers startup}
+ONLY=${ONLY:-idle paint lists paging parsers compose detail startup}
 export QT_QPA_PLATFORM=offscreen
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 OUT=${KEEP:-$(mktemp -d)}
@@ -34,6 +34,8 @@ for run in $(seq 1 "$RUNS"); do
     "$BUILD/bin/parsers_bench" --benchmark_filter='BM_SideBySide' >"$OUT/parsers.$run" 2>/dev/null ||
       echo "parsers failed" >&2
   fi
+  if wants compose; then "$BUILD/bin/bench_compose" >"$OUT/compose.$run" 2>/dev/null || echo "compose failed" >&2; fi
+  if wants detail; then "$BUILD/bin/detail_bench" >"$OUT/detail.$run" 2>/dev/null || echo "detail failed" >&2; fi
   if wants startup; then
     "$BUILD/bin/startup_bench" --bare-window >"$OUT/startfloor.$run" 2>/dev/null || echo "bare window failed" >&2
     "$BUILD/bin/startup_bench" >"$OUT/startup.$run" 2>/dev/null || echo "startup failed" >&2
@@ -84,21 +86,26 @@ if "idle" in only:
 
 if "paint" in only:
     for name, title in (("paint1", "paint at ratio 1"), ("paint2", "paint at ratio 2")):
-        print(title + " (ms a frame; floor: a bare widget blitting the finished picture)")
+        print(title + " (ms a frame; floors: a bare QListView drawing the same rows, and a bare widget blitting the finished picture)")
         for scene in ("scroll", "redraw", "slide"):
-            pat = (r"^" + scene + r"\s+frames \S+\s+median " + NUM + r" ms\s+p95 " + NUM +
-                   r" ms \| floor \(bare blit\) median " + NUM + r" ms\s+p95 " + NUM)
-            v = collect(name, pat, [1, 2, 3, 4])
-            row(scene + " median", v[0], v[2], "ms")
-            row(scene + " p95", v[1], v[3], "ms")
+            pat = (r"^" + scene + r"\s+frames \S+\s+median " + NUM + r" ms\s+p95 " + NUM + r" ms\s+max " + NUM +
+                   r" ms \| floor \(list view\) median " + NUM + r" ms\s+p95 " + NUM + r" ms\s+max " + NUM +
+                   r" ms \| floor \(bare blit\) median " + NUM + r" ms\s+p95 " + NUM + r" ms\s+max " + NUM)
+            v = collect(name, pat, range(1, 10))
+            for i, figure in enumerate(("median", "p95", "max")):
+                row("%s %s" % (scene, figure), v[i], v[3 + i], "ms", "bare blit %.3f ms" % med(v[6 + i]) if v[6 + i] else "")
 
 if "lists" in only:
     print("lists (1,000 rows; append: a page of 20 new posts; floor: a bare layout of the page's texts)")
-    for size in ("20", "200", "2000"):
-        v = collect("lists", r"at +" + size + r" rows: " + NUM + r" ms, floor " + NUM + r" ms \(\S+ the floor, " + NUM, [1, 2, 3])
-        row("append at %s rows" % size, v[0], v[1], "ms", "%.2fx the append at 20 rows (median of runs), goal <= 1.5x" % med(v[2]) if v[2] else "")
+    for size in ("20", "200", "2000", "5000"):
+        v = collect("lists", r"at +" + size + r" rows: " + NUM + r" ms, floor " + NUM + r" ms \(\S+ the floor, " + NUM +
+                    r"x the append at \d+ rows, ([-+]?[0-9.]+) us", [1, 2, 3, 4])
+        row("append at %s rows" % size, v[0], v[1], "ms",
+            "%.2fx the append at 20 rows, %+.3f us a row above it (medians of runs), goal <= 1.2x at 5000" % (med(v[2]), med(v[3])) if v[2] else "")
+    v = collect("lists", r"^first reload: " + NUM + r" ms", [1])
+    row("first reload of every row", v[0], None, "ms")
     v = collect("lists", r"^reload: " + NUM + r" ms", [1])
-    row("reload of every row", v[0], None, "ms")
+    row("reload of every row (after the first)", v[0], None, "ms")
     v = collect("lists", r"^scroll: .* median " + NUM + r" ms, p95 " + NUM + r" ms", [1, 2])
     row("scroll median", v[0], None, "ms", "budget 16.7 ms")
     row("scroll p95", v[1], None, "ms", "goal < 8.3 ms")
@@ -115,6 +122,25 @@ if "parsers" in only:
                 r"[kMm]? ratio_to_compact=" + NUM + r"[kMm]? records_ms=" + NUM, [1, 2, 3, 4, 5])
     row("records", v[4], v[1], "ms", "goal <= 1.3x; median of the runs' ratios %.2fx" % med(v[2]) if v[2] else "")
     row("records, floor read with COMPACT too", v[4], v[0], "ms")
+
+if "compose" in only:
+    print("compose (ms; no floor)")
+    for label, what in (("mention filter per keystroke", "mention filter per keystroke"),
+                        ("key event to repainted counter", "key event to repainted counter")):
+        v = collect("compose", what + r": \d+ samples\s+median " + NUM + r" ms\s+p95 " + NUM + r" ms\s+max " + NUM, [1, 2, 3])
+        row(label + " median", v[0], None, "ms")
+        row(label + " p95", v[1], None, "ms")
+        row(label + " max", v[2], None, "ms")
+
+if "detail" in only:
+    print("detail (the post detail in the browser engine; no floor)")
+    v = collect("detail", r"cold_open_ms=" + NUM + r" warm_open_median_ms=" + NUM + r" warm_open_max_ms=" + NUM +
+                r" .*pss_before_engine_mib=" + NUM + r" pss_three_details_mib=" + NUM, [1, 2, 3, 4, 5])
+    row("cold open", v[0], None, "ms")
+    row("warm open median", v[1], None, "ms")
+    row("warm open max", v[2], None, "ms")
+    row("memory before the engine", v[3], None, "MiB")
+    row("memory with three details open", v[4], None, "MiB")
 
 if "startup" in only:
     print("startup (from the process start; floor: a bare Qt window's first paint)")

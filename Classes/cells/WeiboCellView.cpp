@@ -33,6 +33,9 @@ WeiboCellView::WeiboCellView(const QRectF& frame) : View(frame) {}
 
 void WeiboCellView::setInfo(const QVariantMap& info)
 {
+    // A reload that gives a row its own record again draws nothing again.
+    if (info == mInfo)
+        return;
     mInfo = info;
     setNeedsDisplay();
 }

@@ -1,10 +1,12 @@
 // A post list of 1000 rows whose avatars and pictures come from a loopback server (downloaded,
 // decoded and drawn as in the application): the time to reload it (every row's height measured
-// through the real font) per 100 rows, and the time per frame to scroll it from top to bottom
-// painting every frame offscreen at 1024 x 768, median and 95th percentile against the 16.7 ms
-// frame budget (goal: 95th percentile under 8.3 ms). Then the cost of appending a page of 20 new
-// posts to a list of 20, 200 and 2,000 rows (the list asks every height again), each beside its
-// floor: a bare layout of the new page's texts.
+// through the real font), the first reload (every text measured for the first time) apart from the
+// median of the six after it, and the time per frame to scroll it from top to bottom painting
+// every frame offscreen at 1024 x 768, median and 95th percentile against the 16.7 ms frame budget
+// (goal: 95th percentile under 8.3 ms). Then the cost of appending a page of 20 new posts to a
+// list of 20, 200, 2,000 and 5,000 rows, up to the painted frame the append causes (the list asks
+// every height again), each beside its floor (a bare layout of the new page's texts) and the
+// growth per row above the append at 20 rows.
 // Usage: bench_lists [rows] [points-per-frame]
 //        bench_lists --snapshot FOLDER
 //   --snapshot shows a few posts with stand-in pictures primed into the image cache and saves the
@@ -16,6 +18,7 @@
 #include "ListFixture.h"
 #include "LoadingMoreFooterView.h"
 #include "LoopbackHttpServer.h"
+#include "common/AppUtilMetrics.h"
 
 #include "WindowHost.h"
 #include "images/Image.h"
@@ -232,7 +235,8 @@ int main(int argc, char** argv)
         table.layoutIfNeeded();
         reloads.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    const double reloadMs = percentile(reloads, 0.5);
+    const double firstReloadMs = reloads.front();
+    const double reloadMs = percentile(std::vector<double>(reloads.begin() + 1, reloads.end()), 0.5);
 
     scene.host->syncScene();
     scene.host->repaint();
@@ -258,8 +262,9 @@ int main(int argc, char** argv)
     const double median = percentile(frames, 0.5);
     const double p95 = percentile(frames, 0.95);
     std::printf("rows %d, content %.0f points\n", rows, table.contentSize().height());
-    std::printf("reload: %.2f ms for %d rows = %.2f ms per 100 rows (median of %zu)\n", reloadMs, rows,
-                reloadMs * 100.0 / rows, reloads.size());
+    std::printf("first reload: %.2f ms for %d rows (every text measured for the first time)\n", firstReloadMs, rows);
+    std::printf("reload: %.2f ms for %d rows = %.2f ms per 100 rows (median of the %zu after the first)\n", reloadMs,
+                rows, reloadMs * 100.0 / rows, reloads.size() - 1);
     std::printf("scroll: %zu frames at %.0f points per frame: median %.2f ms, p95 %.2f ms, max %.2f ms "
                 "(budget 16.7 ms, goal p95 < 8.3 ms: %s)\n",
                 frames.size(), step, median, p95, *std::max_element(frames.begin(), frames.end()),
@@ -267,14 +272,19 @@ int main(int argc, char** argv)
     std::printf("next-page requests at the bottom: %d\n", scene.panel->loadMoreRequests);
 
     // Appending a page of 20 posts never seen before at the bottom of a list of `size` rows: the
-    // list asks every height, then lays out and fills the cells in view.
+    // list asks every height, lays out and fills the cells in view, and the frame is painted.
     constexpr int kPage = 20;
     constexpr int kSamples = 7;
-    const int sizes[] = {20, 200, 2000};
-    const QList<QVariantMap> posts = makeListFixture(2000 + kPage * kSamples * int(std::size(sizes)), pictures.base());
-    int fresh = 2000;
-    std::printf("append a page of %d new posts (median of %d; floor: a bare layout of the page's texts):\n", kPage,
-                kSamples);
+    const int sizes[] = {20, 200, 2000, 5000};
+    const int largest = sizes[std::size(sizes) - 1];
+    QList<QVariantMap> posts = makeListFixture(largest + kPage * kSamples * int(std::size(sizes)), pictures.base());
+    // The rows already listed were measured when they came; only the new page is measured anew.
+    for (int i = 0; i < largest; ++i)
+        AppUtil::calcHeightForWeibo(posts[i]);
+    int fresh = largest;
+    std::printf("append a page of %d new posts up to its painted frame (median of %d; floor: a bare layout of the "
+                "page's texts):\n",
+                kPage, kSamples);
     double appendAt20 = 0;
     for (const int size : sizes) {
         std::vector<double> appends, floors;
@@ -284,6 +294,7 @@ int main(int argc, char** argv)
             table.setContentOffset(QPointF(0, std::max(0.0, table.contentSize().height() - table.frame().height())));
             table.layoutIfNeeded();
             runEventsFor(5);
+            scene.host->paintFrame();
             const QList<QVariantMap> page = posts.mid(fresh, kPage);
             fresh += kPage;
             floors.push_back(bareLayoutMs(page));
@@ -291,14 +302,17 @@ int main(int argc, char** argv)
             scene.panel->mItems.append(page);
             table.reloadData();
             table.layoutIfNeeded();
+            scene.host->paintFrame(); // the frame the append causes, painted as the window paints it
             appends.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
         const double append = percentile(appends, 0.5);
         const double floor = percentile(floors, 0.5);
         if (size == sizes[0])
             appendAt20 = append;
-        std::printf("  at %4d rows: %.2f ms, floor %.2f ms (%.1fx the floor, %.2fx the append at %d rows)\n", size,
-                    append, floor, append / floor, append / appendAt20, sizes[0]);
+        const double perRow = size > sizes[0] ? (append - appendAt20) * 1000 / (size - sizes[0]) : 0;
+        std::printf("  at %4d rows: %.2f ms, floor %.2f ms (%.1fx the floor, %.2fx the append at %d rows, "
+                    "%+.3f us a row above it)\n",
+                    size, append, floor, append / floor, append / appendAt20, sizes[0], perRow);
     }
     runEventsFor(300);
     std::printf("pictures served from the loopback server: %d; resident memory %.0f MiB\n", pictures.served(),

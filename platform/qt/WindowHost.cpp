@@ -111,6 +111,17 @@ bool WindowHost::syncScene()
     if (this->size() != size)
         resize(size);
     const std::vector<QRegion> damage = m_window->prepareFrame();
+    // What stays on screen of a scrolled view is moved in the backing store, and the damage leaves
+    // it out; that needs the backing store to hold the last frame's picture, so a frame whose
+    // painting is still to come paints the whole area instead.
+    bool changed = false;
+    if (const auto& copy = m_window->frameCopy()) {
+        if (m_unpainted)
+            update(copy->rect);
+        else
+            scroll(copy->delta.x(), copy->delta.y(), copy->rect);
+        m_unpainted = changed = true;
+    }
     const auto& natives = m_window->scene().natives();
     while (m_layers.size() < natives.size())
         m_layers.push_back(new Layer(this, int(m_layers.size()) + 1));
@@ -146,11 +157,10 @@ bool WindowHost::syncScene()
         if (std::find(shown.begin(), shown.end(), w) == shown.end() && w->isVisible())
             w->hide();
     }
-    bool changed = false;
     for (size_t layer = 0; layer < damage.size(); ++layer) {
         if (damage[layer].isEmpty())
             continue;
-        changed = true;
+        m_unpainted = changed = true;
         if (layer == 0)
             update(damage[layer]);
         else
@@ -190,6 +200,7 @@ void WindowHost::paintLayer(QPainter& painter, int layer, const QRegion& region)
 
 void WindowHost::paintEvent(QPaintEvent* event)
 {
+    m_unpainted = false;
     QPainter p(this);
     // Below everything: the window's background (black where nothing paints).
     p.fillRect(rect(), Qt::black);
@@ -199,7 +210,11 @@ void WindowHost::paintEvent(QPaintEvent* event)
 QImage WindowHost::grabImage()
 {
     syncScene();
-    return grab().toImage();
+    // Rendering into a picture paints nothing of the backing store.
+    const bool unpainted = m_unpainted;
+    QImage image = grab().toImage();
+    m_unpainted = unpainted;
+    return image;
 }
 
 bool WindowHost::saveScreenshot(const QString& path) { return grabImage().save(path, "PNG"); }

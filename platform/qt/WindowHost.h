@@ -65,7 +65,8 @@ private:
     QTimer m_frameTimer;
     WindowKeys* m_keys = nullptr; // a child
     bool m_frameQueued = false;
-    bool m_painting = false; // inside the window's own frame
+    bool m_painting = false;  // inside the window's own frame
+    bool m_unpainted = false; // marked for painting, not painted yet
     int m_frames = 0;
 };
 

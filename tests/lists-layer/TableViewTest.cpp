@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 using namespace kit;
@@ -96,6 +97,19 @@ TEST_F(TableViewTest, ReloadAsksEveryHeightBeforeAnyCellAndReusesCells)
     EXPECT_FALSE(rows.log.mid(12).isEmpty());
     for (const QString& entry : rows.log.mid(12))
         EXPECT_TRUE(entry.startsWith('c'));
+}
+
+TEST_F(TableViewTest, AReloadGivesEveryRowInViewItsOwnCellBack)
+{
+    table->reloadData();
+    table->setContentOffset(QPointF(0, 100));
+    std::map<int, TableViewCell*> shown;
+    for (const IndexPath& path : table->indexPathsForVisibleRows())
+        shown[path.row] = table->cellForRowAtIndexPath(path).get();
+    ASSERT_GT(shown.size(), 2u);
+    table->reloadData();
+    for (const auto& [row, cell] : shown)
+        EXPECT_EQ(table->cellForRowAtIndexPath(IndexPath{0, row}).get(), cell) << "row " << row;
 }
 
 TEST_F(TableViewTest, ReloadingRowsAsksHeightsAgainFirst)

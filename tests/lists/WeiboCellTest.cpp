@@ -188,6 +188,21 @@ TEST(WeiboCell, AvatarTapsReachTheDelegateWithTheRow)
     EXPECT_EQ(taps.rows, std::vector<int>{4});
 }
 
+TEST(WeiboCellView, TheRecordItShowsAlreadyDrawsNothingAgain)
+{
+    Cell c;
+    QVariantMap r = post(false, true, false);
+    const auto view = c.cell->theContentView();
+    view->setFrame(QRectF(0, 0, 477, AppUtil::calcHeightForWeibo(r)));
+    c.cell->setInfo(r, 0);
+    ASSERT_TRUE(view->updateContentImage());
+    c.cell->setInfo(r, 0); // a reload giving the row its cell back
+    EXPECT_FALSE(view->needsDisplay());
+    r.insert("text", QStringLiteral("改过的微博"));
+    c.cell->setInfo(r, 0);
+    EXPECT_TRUE(view->needsDisplay());
+}
+
 TEST(WeiboCellView, SourceLineSitsBelowTheTextOrTheQuote)
 {
     for (bool quote : {false, true}) {

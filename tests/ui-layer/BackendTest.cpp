@@ -1,11 +1,12 @@
-// The Qt window, offscreen: what it paints, native widgets stacked under painted views, and mouse
-// input routed through the model.
+// The Qt window, offscreen: what it paints, native widgets stacked under painted views, mouse
+// input routed through the model, and scrolled lists moved in the backing store.
 #include "Clock.h"
 #include "WidgetView.h"
 #include "WindowHost.h"
 #include "controls/ActivityIndicatorView.h"
 #include "controls/Button.h"
 #include "images/Image.h"
+#include "lists/ScrollView.h"
 #include "lists/TableViewCell.h"
 #include "text/Label.h"
 #include "views/Painter.h"
@@ -13,6 +14,7 @@
 #include "views/Window.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -204,6 +206,95 @@ TEST(Backend, ChangesNobodyCanSeeDrawNoFramesASpinnerOnScreenDoes)
     spinner->setFrame({10, 10, 20, 20});
     framesOver(2, nothing);
     EXPECT_GE(framesOver(24, nothing), 20);
+}
+
+// A row that draws its number and a slanted line, so a row painted in the wrong place shows.
+class NumberedRow : public View {
+public:
+    NumberedRow(const QRectF& frame, int number) : View(frame), m_number(number) {}
+    void drawRect(Painter& painter, const QRectF& rect) override
+    {
+        QPainter& p = painter.qpainter();
+        p.setPen(Qt::black);
+        p.drawLine(rect.topLeft(), rect.bottomRight());
+        p.drawText(rect, Qt::AlignCenter, QString::number(m_number));
+    }
+
+private:
+    int m_number;
+};
+
+// What the window's backing store holds (the offscreen platform keeps it as an image).
+QImage* backingImage(QWidget& widget)
+{
+    QPaintDevice* device = widget.backingStore() ? widget.backingStore()->paintDevice() : nullptr;
+    return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+}
+
+TEST(Backend, AScrolledListIsMovedInTheBackingStoreAndShowsWhatAFullRedrawShows)
+{
+    Scene s;
+    auto list = std::make_shared<ScrollView>(QRectF(100, 50, 300, 400));
+    list->setBackgroundColor(Color(Qt::white));
+    std::vector<ViewPtr> rows;
+    for (int i = 0; i < 40; ++i) {
+        rows.push_back(std::make_shared<NumberedRow>(QRectF(0, i * 40, 300, 39), i));
+        rows.back()->setBackgroundColor(Color(QColor::fromHsv(i * 9 % 360, 90, 230)));
+        list->addSubview(rows.back());
+    }
+    s.root->view()->addSubview(list);
+    s.root->view()->addSubview(colored({150, 120, 60, 60}, QColor(0, 0, 128, 120))); // over the list
+    ASSERT_TRUE(s.host->paintFrame());
+    QCoreApplication::processEvents(); // the window's first exposure
+    s.host->paintFrame();
+    QImage* store = backingImage(*s.host);
+    ASSERT_TRUE(store);
+    auto rgb = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
+
+    // A pixel only the backing store has moves with the copy; a repaint would have lost it.
+    store->setPixelColor(300, 400, Qt::magenta);
+    list->setContentOffset(QPointF(0, 37));
+    ASSERT_TRUE(s.host->paintFrame());
+    EXPECT_EQ(store->pixelColor(300, 363), QColor(Qt::magenta)) << "what stays is copied, not painted";
+
+    s.window->requestRepaint();
+    s.host->paintFrame();
+
+    struct Step {
+        const char* what;
+        double offset;
+        int changedRow;
+        int movedRow;
+    } steps[] = {{"up by part of the list", 12, -1, -1},
+                 {"down, a row changing in the same frame", 70, 3, -1},
+                 {"up, a row moving down the list in the same frame", 50, -1, 4},
+                 {"a fraction of a point further", 50.4, -1, -1},
+                 {"past a fraction", 51.6, -1, -1},
+                 {"further than the list is tall", 900, -1, -1},
+                 {"back to the top, a row changing", 0, 2, -1}};
+    auto scrollThrough = [&](const char* scene) {
+        for (const Step& step : steps) {
+            if (step.changedRow >= 0)
+                rows[size_t(step.changedRow)]->setBackgroundColor(
+                    Color(QColor::fromHsv(step.changedRow * 40, 200, 250)));
+            if (step.movedRow >= 0)
+                rows[size_t(step.movedRow)]->setFrame(rows[size_t(step.movedRow)]->frame().translated(0, 60));
+            list->setContentOffset(QPointF(0, step.offset));
+            s.host->paintFrame();
+            EXPECT_EQ(rgb(*store), rgb(s.host->grabImage())) << scene << ": " << step.what;
+        }
+    };
+    scrollThrough("the list alone");
+
+    // A native widget under the list, covered by it: the list paints in the layer above the widget.
+    auto* widget = new QWidget;
+    widget->setAutoFillBackground(true);
+    QPalette green;
+    green.setColor(QPalette::Window, Qt::green);
+    widget->setPalette(green);
+    s.root->view()->insertSubviewAtIndex(qt::makeWidgetView(widget, {120, 80, 200, 200}), 0);
+    s.host->paintFrame();
+    scrollThrough("over a native widget");
 }
 
 // Rows of `image` within `area` (window points) that hold a pixel darker than `level` on white.

@@ -153,6 +153,7 @@ private:
 ScrollView::ScrollView(const QRectF& frame) : View(frame)
 {
     setClipsToBounds(true);
+    setPresentsWholePointOrigin(true);
     m_pan = std::make_shared<Pan>(*this);
     addGestureRecognizer(m_pan);
 }

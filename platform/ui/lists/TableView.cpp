@@ -213,13 +213,16 @@ void TableView::reloadData()
     m_highlightTimer.invalidate();
     m_tapRow.reset();
     std::vector<IndexPath> shown;
-    for (const auto& [path, cell] : m_visible)
+    for (const auto& [path, cell] : m_visible) {
         shown.push_back(path);
+        m_shownBefore[path] = cell.get();
+    }
     for (const IndexPath& path : shown)
         recycle(path);
     rebuildGeometry();
     layoutHeaderAndFooter();
     updateVisibleCells();
+    m_shownBefore.clear();
 }
 
 void TableView::reloadRowsAtIndexPaths(const QList<IndexPath>& indexPaths, TableViewRowAnimation animation)
@@ -269,8 +272,16 @@ TableViewCellPtr TableView::dequeueReusableCellWithIdentifier(const QString& ide
     auto it = m_reusable.find(identifier);
     if (it == m_reusable.end() || it->second.empty())
         return nullptr;
-    TableViewCellPtr cell = it->second.back();
-    it->second.pop_back();
+    std::vector<TableViewCellPtr>& pool = it->second;
+    auto pick = pool.end() - 1;
+    if (m_asking)
+        if (const auto before = m_shownBefore.find(*m_asking); before != m_shownBefore.end())
+            if (const auto own = std::find_if(pool.begin(), pool.end(),
+                                              [&](const TableViewCellPtr& c) { return c.get() == before->second; });
+                own != pool.end())
+                pick = own;
+    TableViewCellPtr cell = *pick;
+    pool.erase(pick);
     cell->prepareForReuse();
     return cell;
 }
@@ -464,7 +475,9 @@ void TableView::updateVisibleCells()
                 applyRowLook(*it->second, path);
             continue;
         }
+        m_asking = path;
         TableViewCellPtr cell = m_dataSource->cellForRowAtIndexPath(*this, path);
+        m_asking.reset();
         if (!cell)
             continue;
         configureCell(*cell, path);

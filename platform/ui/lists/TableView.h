@@ -188,6 +188,10 @@ private:
     double m_sectionsHeight = 0;
     std::map<IndexPath, TableViewCellPtr> m_visible;
     std::map<QString, std::vector<TableViewCellPtr>> m_reusable;
+    // While a reload asks for cells again: the cell each row showed before it, and the row being
+    // asked for, so that a row gets its own cell back (and need not draw it again).
+    std::map<IndexPath, const TableViewCell*> m_shownBefore;
+    std::optional<IndexPath> m_asking;
     std::optional<IndexPath> m_selected;
     bool m_allowsSelection = true;
     bool m_updating = false;

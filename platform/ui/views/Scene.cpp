@@ -81,10 +81,14 @@ QRectF Scene::walk(View& view, const QTransform& parentToWindow, const QRectF& p
     e.layer = int(m_natives.size());
     const QTransform toWindow =
         view.superview() ? view.presentationTransformToSuperview() * parentToWindow : parentToWindow;
-    const QRectF inWindow = toWindow.mapRect(view.presentationBounds());
+    const QRectF bounds = view.presentationBounds();
+    const QRectF inWindow = toWindow.mapRect(bounds);
     // What it paints may reach past its bounds; only its bounds can cover what lies below.
     const QRectF inside = inWindow.intersected(parentClip);
     e.rect = toWindow.mapRect(view.presentationDrawingRect()).intersected(parentClip);
+    e.frame = inWindow;
+    e.origin = bounds.topLeft();
+    e.translated = toWindow.type() <= QTransform::TxTranslate;
     if (auto* native = dynamic_cast<NativeView*>(&view)) {
         Native n;
         n.view = native;
@@ -161,8 +165,11 @@ bool Scene::isVisible(const View* view) const
     return e && !uncovered(e->extent, e->last).isEmpty();
 }
 
-std::vector<QRegion> Scene::damage(const std::vector<const View*>& changed, bool everything) const
+std::vector<QRegion> Scene::damage(const std::vector<const View*>& changed, bool everything,
+                                   const std::vector<const View*>& scrolled, std::optional<Copy>* copyOut) const
 {
+    if (copyOut)
+        copyOut->reset();
     std::vector<QRegion> regions(static_cast<size_t>(layerCount()));
     bool sameNatives = m_previousNatives.size() == m_natives.size();
     for (size_t i = 0; sameNatives && i < m_natives.size(); ++i)
@@ -172,25 +179,71 @@ std::vector<QRegion> Scene::damage(const std::vector<const View*>& changed, bool
             r = QRegion(m_bounds);
         return regions;
     }
+    // A scroll by part of a point shows nothing new: the content shows at whole points.
+    auto unmoved = [&](const View* view) {
+        const Entry* now = entry(view);
+        const auto before = m_previous.find(view);
+        return now && before != m_previous.end() && now->origin == before->second.origin &&
+               now->frame == before->second.frame && now->rect == before->second.rect;
+    };
+    std::optional<Copy> copy;
+    for (const View* view : scrolled)
+        if (copyOut && !copy && !unmoved(view))
+            copy = copyFor(view);
+    const Entry* copied = copy ? entry(copy->view) : nullptr;
+    const Entry* copiedBefore = copy ? &m_previous.at(copy->view) : nullptr;
+    const QRegion copyArea = copy ? QRegion(copy->rect) : QRegion();
+
     auto add = [&](const Entry& e, const QRegion& region) {
         for (int layer = e.layer; layer <= e.lastLayer && layer < layerCount(); ++layer)
             regions[size_t(layer)] += region;
     };
+    // What a view showed in the copied area has moved with the copy: its content if it lies in
+    // the copied view, the picture under it if it lies above. Where that picture went, what
+    // covers it now is looked at there.
+    auto was = [&](const Entry& before, int after) {
+        QRegion region = uncovered(before.extent, after);
+        if (!copy)
+            return region;
+        QRegion shifted = (QRegion(before.extent.toAlignedRect()) & copyArea).translated(copy->delta) & copyArea;
+        for (auto it = coversAfter(after); it != m_covers.end() && !shifted.isEmpty(); ++it)
+            if (shifted.boundingRect().intersects(it->rect))
+                shifted -= it->rect;
+        const bool inside = before.order > copiedBefore->order && before.order <= copiedBefore->last;
+        return inside ? (region - copyArea) + shifted : region + shifted;
+    };
     auto addView = [&](const View* view) {
+        if (copy && view == copy->view)
+            return;
         const Entry* now = entry(view);
         // What hides the view now hid it where it was too, unless that moved as well (then it is
         // among the changed views itself).
         const int after = now ? now->last : std::numeric_limits<int>::max();
         auto before = m_previous.find(view);
         if (before != m_previous.end())
-            add(before->second, uncovered(before->second.extent, after));
+            add(before->second, was(before->second, after));
         if (now)
             add(*now, uncovered(now->extent, after));
     };
     for (const View* view : changed)
         addView(view);
+    for (const View* view : scrolled)
+        if (!unmoved(view))
+            addView(view);
     for (const View* view : m_animating)
         addView(view);
+    if (copy) {
+        // What the copy uncovered, and what lies above the copied view: that stays where it is,
+        // while the copy moved the picture of it.
+        add(*copied, copyArea - copyArea.translated(copy->delta));
+        for (const auto& [view, e] : m_entries) {
+            if (e.order <= copied->last || !e.rect.intersects(QRectF(copy->rect)))
+                continue;
+            const QRegion here = QRegion(e.rect.toAlignedRect()) & copyArea;
+            regions[size_t(e.layer)] += here + (here.translated(copy->delta) & copyArea);
+        }
+        *copyOut = copy;
+    }
     return regions;
 }
 

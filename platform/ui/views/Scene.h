@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QRegion>
 #include <QTransform>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -18,12 +19,22 @@ class NativeView;
 class Scene {
 public:
     struct Entry {
-        int order = 0;     // place in the painting order
-        int last = 0;      // order of its last descendant that shows
-        int layer = 0;     // the layer its own painting goes to
-        int lastLayer = 0; // the layer of its last descendant
-        QRectF rect;       // what it paints in the window (bounds and overflow), clipped; empty when clipped away
-        QRectF extent;     // its own and its descendants' rectangles together
+        int order = 0;           // place in the painting order
+        int last = 0;            // order of its last descendant that shows
+        int layer = 0;           // the layer its own painting goes to
+        int lastLayer = 0;       // the layer of its last descendant
+        QRectF rect;             // what it paints in the window (bounds and overflow), clipped; empty when clipped away
+        QRectF extent;           // its own and its descendants' rectangles together
+        QRectF frame;            // its bounds in the window, unclipped
+        QPointF origin;          // its bounds origin as shown (a scroll moves it)
+        bool translated = false; // reaches the window by a translation alone
+    };
+    // A scrolled view whose picture moves rather than being painted again: what stays on screen
+    // of `rect` (window points, whole pixels) moves by `delta`.
+    struct Copy {
+        const View* view = nullptr;
+        QRect rect;
+        QPoint delta;
     };
     struct Native {
         NativeView* view = nullptr;
@@ -46,8 +57,12 @@ public:
     bool isCovered(const QRectF& rect, int after) const;
     // What to paint again in each layer (window points) for `changed` views (each compared with
     // where it was in the previous walk; a view gone is repainted where it was) and the views that
-    // animate now. `everything` repaints the whole window in every layer.
-    std::vector<QRegion> damage(const std::vector<const View*>& changed, bool everything) const;
+    // animate now. `everything` repaints the whole window in every layer. `scrolled` views moved
+    // their bounds origin alone: when `copy` is given, one of them may be moved by a copy instead
+    // (set there), and the regions then count on what stays of it having been moved.
+    std::vector<QRegion> damage(const std::vector<const View*>& changed, bool everything,
+                                const std::vector<const View*>& scrolled = {},
+                                std::optional<Copy>* copy = nullptr) const;
     // The views that were animating in the last walk.
     const std::vector<const View*>& animating() const { return m_animating; }
 
@@ -58,6 +73,10 @@ private:
     };
     // Returns the view's extent.
     QRectF walk(View& view, const QTransform& toWindow, const QRectF& clip, double alpha, int& order);
+    // The copy that moves what stays of scrolled `view`, when its picture can be moved: it paints
+    // all of its area in one colour, clips what it holds, holds no native view and nothing native
+    // lies over it, and its content moved by whole points.
+    std::optional<Copy> copyFor(const View* view) const;
     // `rect` less what opaque views painted after `after` hide of it.
     QRegion uncovered(const QRectF& rect, int after) const;
     std::vector<Cover>::const_iterator coversAfter(int after) const;

@@ -143,9 +143,12 @@ void View::setBounds(const QRectF& bounds)
     const QSizeF oldSize = m_bounds.size();
     const QRectF old = m_bounds;
     m_bounds = bounds;
+    // Only the origin moves, at once (a scroll): the window is told so, and may move what it showed.
+    m_originMoving = oldSize == bounds.size() && !currentAnimationBlock() && m_animations.empty();
     animateProperty(PropertyBounds,
                     currentAnimationBlock() && currentAnimationBlock()->fromCurrentState ? from : QVariant(old),
                     QVariant(bounds));
+    m_originMoving = false;
     if (oldSize != bounds.size()) {
         m_needsDisplay = true;
         setNeedsLayout();
@@ -192,7 +195,13 @@ void View::setAlpha(double alpha)
                     QVariant(alpha));
 }
 
-QRectF View::presentationBounds() const { return presentationValue(PropertyBounds).toRectF(); }
+QRectF View::presentationBounds() const
+{
+    QRectF bounds = presentationValue(PropertyBounds).toRectF();
+    if (m_wholePointOrigin)
+        bounds.moveTopLeft(QPointF(std::round(bounds.x()), std::round(bounds.y())));
+    return bounds;
+}
 
 QPointF View::presentationCenter() const { return presentationValue(PropertyCenter).toPointF(); }
 
@@ -526,7 +535,11 @@ void View::setContentMode(ContentMode mode)
 
 void View::visualChanged()
 {
-    if (m_window)
+    if (!m_window)
+        return;
+    if (m_originMoving)
+        m_window->viewScrolled(this);
+    else
         m_window->viewChanged(this);
 }
 

@@ -199,6 +199,9 @@ public:
 protected:
     // A change that the screen must show (used by subclasses that draw from their state).
     void visualChanged();
+    // Shows the bounds origin at whole points (scroll views): the content lands on whole pixels,
+    // and what stays on screen while it scrolls can be moved rather than painted again.
+    void setPresentsWholePointOrigin(bool on) { m_wholePointOrigin = on; }
 
 private:
     friend class Layer;
@@ -236,6 +239,8 @@ private:
     bool m_autoresizesSubviews = true;
     bool m_needsLayout = true;
     bool m_needsDisplay = true;
+    bool m_wholePointOrigin = false;
+    bool m_originMoving = false; // inside setBounds, moving the origin only
     std::vector<std::shared_ptr<GestureRecognizer>> m_recognizers;
     std::vector<std::shared_ptr<PropertyAnimation>> m_animations;
     std::unique_ptr<Backing> m_backing;

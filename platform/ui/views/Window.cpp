@@ -153,12 +153,24 @@ void Window::requestRepaint()
 void Window::viewChanged(const View* view)
 {
     // A flood of changes (a whole list rebuilt) is cheaper to paint again whole.
-    if (m_changed.size() >= 4096)
+    if (m_changed.size() + m_scrolled.size() >= 4096)
         m_everything = true;
-    if (m_everything)
+    if (m_everything) {
         m_changed.clear();
-    else
+        m_scrolled.clear();
+    } else {
         m_changed.push_back(view);
+    }
+    setNeedsFrame();
+}
+
+void Window::viewScrolled(const View* view)
+{
+    if (m_everything || m_changed.size() + m_scrolled.size() >= 4096) {
+        viewChanged(view);
+        return;
+    }
+    m_scrolled.push_back(view);
     setNeedsFrame();
 }
 
@@ -178,8 +190,14 @@ std::vector<QRegion> Window::prepareFrame()
     m_scene.update(*this);
     std::sort(m_changed.begin(), m_changed.end());
     m_changed.erase(std::unique(m_changed.begin(), m_changed.end()), m_changed.end());
-    std::vector<QRegion> damage = m_scene.damage(m_changed, m_everything);
+    // A scrolled view that changed otherwise as well is painted again.
+    std::erase_if(m_scrolled,
+                  [this](const View* v) { return std::binary_search(m_changed.begin(), m_changed.end(), v); });
+    std::sort(m_scrolled.begin(), m_scrolled.end());
+    m_scrolled.erase(std::unique(m_scrolled.begin(), m_scrolled.end()), m_scrolled.end());
+    std::vector<QRegion> damage = m_scene.damage(m_changed, m_everything, m_scrolled, &m_copy);
     m_changed.clear();
+    m_scrolled.clear();
     m_everything = false;
     m_preparing = false;
     m_frameRequested = false;

@@ -8,6 +8,7 @@
 #include "views/ViewController.h"
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kit {
 
@@ -61,6 +62,8 @@ public:
     void requestRepaint();
     // `view` (in this window) changed what it shows or where.
     void viewChanged(const View* view);
+    // `view` (in this window) moved its bounds origin and changed nothing else (a scroll).
+    void viewScrolled(const View* view);
     // A frame is needed (to lay out) though nothing painted changed yet.
     void setNeedsFrame();
     bool needsFrame() const { return m_frameRequested; }
@@ -69,6 +72,9 @@ public:
     std::vector<QRegion> prepareFrame();
     // What the last frame showed.
     const Scene& scene() const { return m_scene; }
+    // What the last prepareFrame() moves rather than paints: what stays of a scrolled view's area
+    // on screen. Its damage counts on the backend doing the move before it paints.
+    const std::optional<Scene::Copy>& frameCopy() const { return m_copy; }
     // Calls `resume` once, after the first frame in which `view` can be seen (see
     // Scene::isVisible): animations that stop while nothing of them shows start again there.
     void callWhenVisible(const View* view, std::function<void()> resume);
@@ -90,6 +96,8 @@ private:
     std::function<void()> m_repaint;
     Scene m_scene;
     std::vector<const View*> m_changed;
+    std::vector<const View*> m_scrolled;
+    std::optional<Scene::Copy> m_copy;
     bool m_everything = true;
     bool m_frameRequested = false;
     bool m_preparing = false;
