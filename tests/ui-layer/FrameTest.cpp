@@ -335,9 +335,10 @@ TEST(ScrollDamage, WhereACopyWouldShowSomethingWrongTheListIsPaintedAgain)
         c.change(f);
         const auto damage = f.window->prepareFrame();
         EXPECT_EQ(bool(f.window->frameCopy()), c.copies) << c.what;
-        if (!c.copies)
+        if (!c.copies) {
             EXPECT_TRUE(damage[size_t(f.window->scene().entry(f.list.get())->layer)].contains(f.list->frame().toRect()))
                 << c.what;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
@@ -40,12 +41,21 @@ int main(int argc, char** argv)
             _exit(127);
         }
         close(fds[1]);
-        // The server writes its display number once it accepts clients (within seconds).
+        // The server writes its display number, then a line feed, once it accepts clients (within
+        // seconds). Read up to the line feed: a pipe closed before it makes the server stop.
         char number[16] = {};
-        pollfd ready{fds[0], POLLIN, 0};
-        const ssize_t got = pid > 0 && poll(&ready, 1, 15000) > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+        size_t got = 0;
+        while (pid > 0 && got < sizeof number - 1 && !std::memchr(number, '\n', got)) {
+            pollfd ready{fds[0], POLLIN, 0};
+            if (poll(&ready, 1, 15000) <= 0)
+                break;
+            const ssize_t n = read(fds[0], number + got, sizeof number - 1 - got);
+            if (n <= 0)
+                break;
+            got += size_t(n);
+        }
         close(fds[0]);
-        if (got > 0) {
+        if (std::memchr(number, '\n', got)) {
             serverPid = pid;
             qputenv("DISPLAY", QByteArray(":") + QByteArray(number).trimmed());
             qputenv("QT_QPA_PLATFORM", "xcb");
