@@ -1,6 +1,7 @@
 #include "common/ListPager.h"
 
 #include "LoadingMoreFooterView.h"
+#include "QXTwitterEngine.h"
 
 #include "lists/TableView.h"
 #include "views/View.h"
@@ -17,6 +18,11 @@ void ListPager::updateLoadingFooter(kit::TableView& table, Page page, bool empty
         table.setTableFooterView(std::make_shared<LoadingMoreFooterView>(QRectF(0, 0, table.frame().width(), 50)));
     if (emptyPage)
         table.setTableFooterView(nullptr);
+}
+
+void ListPager::setFailedReadsOf(const std::unique_ptr<QXTwitterEngine>& engine)
+{
+    m_failedRead = [&engine](const QString& identifier) { return engine && engine->isFailedRead(identifier); };
 }
 
 void ListPager::setFailureNote(std::shared_ptr<kit::View> note)

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+class QXTwitterEngine;
+
 namespace kit {
 class ScrollView;
 class TableView;
@@ -49,6 +51,9 @@ public:
 
     void setEndHandler(EndHandler handler) { m_onEnd = std::move(handler); }
     void setFailedRead(FailedRead failedRead) { m_failedRead = std::move(failedRead); }
+    // Failed reads are those `engine` calls failed: the panel's engine as it is at each reply
+    // (none once it has gone).
+    void setFailedReadsOf(const std::unique_ptr<QXTwitterEngine>& engine);
     // Shown while the last page failed, hidden once a page is listed.
     void setFailureNote(std::shared_ptr<kit::View> note);
     const std::shared_ptr<kit::View>& failureNote() const { return m_note; }

@@ -78,7 +78,7 @@ void WeiboDetailViewController::viewDidLoad()
     mItems.clear();
     AppVars* vars = AppVars::standardVars();
     mEngine = std::make_unique<QXTwitterEngine>(this, vars->accessTokenKey(), vars->accessTokenSecret());
-    m_pager.setFailedRead([this](const QString& identifier) { return mEngine && mEngine->isFailedRead(identifier); });
+    m_pager.setFailedReadsOf(mEngine);
     m_failureNote = LoadFailureNote::addTo(*panel);
     m_pager.setFailureNote(m_failureNote);
     requestFirstCommentsPage();

@@ -25,7 +25,7 @@ void UserGroupPanel::viewDidLoad()
 
     AppVars* vars = AppVars::standardVars();
     mEngine = std::make_unique<QXTwitterEngine>(this, vars->accessTokenKey(), vars->accessTokenSecret());
-    m_pager.setFailedRead([this](const QString& identifier) { return mEngine && mEngine->isFailedRead(identifier); });
+    m_pager.setFailedReadsOf(mEngine);
     // Only the page in flight closes the pull header: a superseded page's end must not close a
     // reload's.
     m_pager.setEndHandler([this](ListPager::Page, ListPager::End) { ptrOnDataSourceDidFinishLoadingNewData(); });

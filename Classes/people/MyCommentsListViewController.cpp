@@ -34,7 +34,7 @@ void MyCommentsListViewController::viewDidLoad()
     mItems.clear();
     AppVars* vars = AppVars::standardVars();
     mEngine = std::make_unique<QXTwitterEngine>(this, vars->accessTokenKey(), vars->accessTokenSecret());
-    m_pager.setFailedRead([this](const QString& identifier) { return mEngine && mEngine->isFailedRead(identifier); });
+    m_pager.setFailedReadsOf(mEngine);
     // Only the page's end leaves the loading state; the counter reset is a side request.
     m_pager.setEndHandler([this](ListPager::Page, ListPager::End) { ptrOnDataSourceDidFinishLoadingNewData(); });
     m_pager.setFailureNote(LoadFailureNote::addTo(*panel));

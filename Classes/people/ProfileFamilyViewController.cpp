@@ -80,7 +80,7 @@ void ProfileFamilyViewController::viewDidLoad()
     AppUtil::initStackTitleBarAtView(panel);
     buildTable();
     buildHeader();
-    m_pager.setFailedRead([this](const QString& identifier) { return mEngine && mEngine->isFailedRead(identifier); });
+    m_pager.setFailedReadsOf(mEngine);
     m_failureNote = LoadFailureNote::addTo(*panel);
     m_pager.setFailureNote(m_failureNote);
 }

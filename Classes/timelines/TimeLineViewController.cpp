@@ -42,7 +42,7 @@ void TimeLineViewController::viewDidLoad()
     mItems.clear();
     if (!mEngine)
         makeEngine();
-    m_pager.setFailedRead([this](const QString& identifier) { return mEngine && mEngine->isFailedRead(identifier); });
+    m_pager.setFailedReadsOf(mEngine);
     // Only the page's end leaves the loading state; side requests (counts, the counter reset)
     // never do.
     m_pager.setEndHandler([this](ListPager::Page, ListPager::End) { ptrOnDataSourceDidFinishLoadingNewData(); });
